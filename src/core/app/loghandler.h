@@ -1,0 +1,25 @@
+// Every diagnostic message of the process, one line each, into "CONFIG/log.txt".
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+/// The process's Qt message handler. Lines look like
+/// "Warning: File:(main.cpp) Line:(12) text (2026-12-13 14:00:00 Sun)" and end in CR LF.
+class LogHandler
+{
+public:
+    /// Installs the handler; from then on qDebug and Qt's own warnings go to the log file.
+    static void install();
+
+    /// "CONFIG/log.txt", relative to the working directory.
+    static QString path();
+
+    /// One line without its CR LF. The label is empty for informational messages,
+    /// so such a line starts with a blank.
+    static QString formatLine(QtMsgType type, const char *file, int line, const QString &message,
+                              const QDateTime &when);
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
+};

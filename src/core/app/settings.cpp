@@ -1,0 +1,156 @@
+#include "core/app/settings.h"
+
+#include "core/app/iniformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QSettings>
+
+#include <type_traits>
+
+namespace {
+
+const QString kGroup = QStringLiteral("AppConfig");
+
+// Keys that are read but never written: another edition of the radical practice owns them.
+bool isReadOnlyKey(const QString &key)
+{
+    return key == QLatin1String("Wro2") || key == QLatin1String("Sitem2");
+}
+
+template <typename T> T fromStored(const QVariant &value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return value.toString();
+    else if constexpr (std::is_same_v<T, bool>)
+        return value.toBool();
+    else if constexpr (std::is_same_v<T, int>)
+        return value.toInt();
+    else
+        return value.toDouble();
+}
+
+// The existing file split into what belongs to us and what is kept verbatim.
+struct KeptLines {
+    QHash<QString, QByteArray> ownGroupLines; // AppConfig lines of keys we do not write
+    QList<QString> ownGroupOrder;
+    QList<QByteArray> otherGroups; // whole lines of every other group, headers included
+};
+
+KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
+{
+    KeptLines kept;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kept;
+    bool inOwnGroup = false;
+    bool seenGroup = false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+            seenGroup = true;
+            inOwnGroup = trimmed.mid(1, trimmed.size() - 2) == kGroup.toLatin1();
+            if (!inOwnGroup)
+                kept.otherGroups << line;
+            continue;
+        }
+        if (trimmed.isEmpty())
+            continue;
+        if (inOwnGroup) {
+            const QString key = IniFormat::lineKey(trimmed);
+            if (!key.isEmpty() && !writtenKeys.contains(key) && !kept.ownGroupLines.contains(key)) {
+                kept.ownGroupLines.insert(key, trimmed);
+                kept.ownGroupOrder << key;
+            }
+        } else if (seenGroup) {
+            kept.otherGroups << line;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+QStringList Settings::keyNames()
+{
+    QStringList names;
+#define MZ_SETTINGS_NAME(type, key, def) names << QStringLiteral(#key);
+    MZ_SETTINGS_TABLE(MZ_SETTINGS_NAME)
+#undef MZ_SETTINGS_NAME
+    return names;
+}
+
+bool Settings::load(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+#define MZ_SETTINGS_READ(type, key, def) key = fromStored<type>(ini.value(QStringLiteral(#key), QString()));
+    MZ_SETTINGS_TABLE(MZ_SETTINGS_READ)
+#undef MZ_SETTINGS_READ
+    ini.endGroup();
+    if (Dheight == 0)
+        Dheight = 6;
+    if (Gheight == 0)
+        Gheight = 2;
+    if (Theight == 0)
+        Theight = 2;
+    if (Fwzs == 0)
+        Fwzs = 100;
+    return true;
+}
+
+bool Settings::save(const QString &path) const
+{
+    QSet<QString> writtenKeys;
+    const QStringList names = keyNames();
+    for (const QString &name : names) {
+        if (!isReadOnlyKey(name))
+            writtenKeys.insert(name);
+    }
+    KeptLines kept = readKeptLines(path, writtenKeys);
+
+    QByteArray out = '[' + kGroup.toLatin1() + "]\n";
+    auto writeLine = [&out](const char *key, const QVariant &value) {
+        out += key;
+        out += '=';
+        out += IniFormat::escapedValue(IniFormat::valueText(value));
+        out += '\n';
+    };
+    auto keepLine = [&out, &kept](const QString &key) {
+        if (kept.ownGroupLines.contains(key)) {
+            out += kept.ownGroupLines.take(key) + '\n';
+            kept.ownGroupOrder.removeAll(key);
+        }
+    };
+#define MZ_SETTINGS_WRITE(type, key, def)                                                                   \
+    if (isReadOnlyKey(QStringLiteral(#key)))                                                                 \
+        keepLine(QStringLiteral(#key));                                                                      \
+    else                                                                                                     \
+        writeLine(#key, QVariant::fromValue<type>(key));
+    MZ_SETTINGS_TABLE(MZ_SETTINGS_WRITE)
+#undef MZ_SETTINGS_WRITE
+    for (const QString &key : qAsConst(kept.ownGroupOrder))
+        out += kept.ownGroupLines.value(key) + '\n';
+    if (!kept.otherGroups.isEmpty()) {
+        out += '\n';
+        for (const QByteArray &line : qAsConst(kept.otherGroups))
+            out += line + '\n';
+    }
+
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(out);
+    return file.commit();
+}
