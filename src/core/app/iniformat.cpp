@@ -25,7 +25,8 @@ QByteArray IniFormat::escapedValue(const QString &text)
         const ushort ch = qc.unicode();
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
-        const bool isHexDigit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        const bool isHexDigit =
+            (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
         if (escapeNextIfHexDigit && isHexDigit) {
             out += "\\x" + QByteArray::number(ch, 16);
             continue;

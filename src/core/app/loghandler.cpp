@@ -6,7 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 
 QMutex &logMutex()
 {
@@ -46,8 +47,8 @@ QString LogHandler::formatLine(QtMsgType type, const char *file, int line, const
                                const QDateTime &when)
 {
     const QString where = QStringLiteral("File:(%1) Line:(%2)").arg(QString::fromUtf8(file)).arg(line);
-    const QString stamp =
-        QStringLiteral("(%1)").arg(QLocale::system().toString(when, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")));
+    const QString stamp = QStringLiteral("(%1)").arg(
+        QLocale::system().toString(when, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")));
     return QStringLiteral("%1 %2 %3 %4").arg(levelLabel(type), where, message, stamp);
 }
 

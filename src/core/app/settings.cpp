@@ -11,7 +11,8 @@
 
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 const QString kGroup = QStringLiteral("AppConfig");
 
@@ -130,7 +131,7 @@ bool Settings::save(const QString &path) const
             kept.ownGroupOrder.removeAll(key);
         }
     };
-#define MZ_SETTINGS_WRITE(type, key, def)                                                                   \
+#define MZ_SETTINGS_WRITE(type, key, def)                                                                    \
     if (isReadOnlyKey(QStringLiteral(#key)))                                                                 \
         keepLine(QStringLiteral(#key));                                                                      \
     else                                                                                                     \

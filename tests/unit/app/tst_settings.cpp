@@ -1,0 +1,214 @@
+#include "core/app/settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The settings file: key order, defaults, the reading rule and round trips.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QStringList keysInFile(const QByteArray &text)
+    {
+        QStringList keys;
+        for (const QByteArray &line : text.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                keys << QString::fromLatin1(line.left(eq));
+        }
+        return keys;
+    }
+
+private slots:
+    void savesEveryKeyButTwoInTableOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CONFIG/settings.ini"));
+        QVERIFY(Settings().save(path)); // also creates the folder
+
+        const QByteArray text = readFile(path);
+        QVERIFY(text.startsWith("[AppConfig]\n"));
+        QStringList expected = Settings::keyNames();
+        expected.removeAll(QStringLiteral("Wro2"));
+        expected.removeAll(QStringLiteral("Sitem2"));
+        QCOMPARE(keysInFile(text), expected);
+        QCOMPARE(expected.size(), 151);
+
+        // A few neighbours the file order puts in unexpected places.
+        const QStringList all = Settings::keyNames();
+        QCOMPARE(all.indexOf(QStringLiteral("Zdname")), all.indexOf(QStringLiteral("Wc")) + 1);
+        QCOMPARE(all.indexOf(QStringLiteral("Bb")), all.indexOf(QStringLiteral("FullScreenFlag")) + 1);
+        QCOMPARE(all.first(), QStringLiteral("ShuRuFa"));
+        QCOMPARE(all.last(), QStringLiteral("StylePriorityFlag"));
+    }
+
+    void defaultsAreStoredInQtFormats()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(Settings().save(path));
+        const QByteArray text = readFile(path);
+        QVERIFY(text.contains("\nSymbolSelectRepeat=true\n"));
+        QVERIFY(text.contains("\nCzbj=false\n"));
+        QVERIFY(text.contains("\nFanye=500\n"));
+        QVERIFY(text.contains("\nZdhd3=10\n"));
+        QVERIFY(text.contains("\nKjlb=ALT+Q\n"));
+        QVERIFY(text.contains("\nShuRuFa=\n"));
+        // Non-ASCII text is written as Qt's escape sequences: 小竹.
+        QVERIFY(text.contains("\nPer=\\x5c0f\\x7af9\n"));
+    }
+
+    void qtReadsBackWhatWeWrite_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese") << QStringLiteral("墨竹 跟打器");
+        QTest::newRow("hex digit after escape") << QStringLiteral("五1a");
+        QTest::newRow("separators") << QStringLiteral("a,b;c=d");
+        QTest::newRow("blank at both ends") << QStringLiteral(" x ");
+        QTest::newRow("at sign") << QStringLiteral("@Variant(x)");
+        QTest::newRow("quotes and backslash") << QStringLiteral("say \"hi\" \\ ok");
+        QTest::newRow("control characters") << QStringLiteral("line1\nline2\ttab");
+        QTest::newRow("pipe list") << QStringLiteral("a.png|b.png|");
+    }
+    void qtReadsBackWhatWeWrite()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        Settings written;
+        written.QianMing = text;
+        QVERIFY(written.save(path));
+
+        QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.value(QStringLiteral("AppConfig/QianMing")).toString(), text);
+        Settings read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.QianMing, text);
+    }
+
+    void everyValueRoundTrips()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        Settings written;
+        written.ShuRuFa = QStringLiteral("小鹤音形");
+        written.ShuRuFa2 = true;
+        written.SymbolSelectRepeat = false;
+        written.KongGe = 2;
+        written.Fanye = 0; // a stored 0 stays 0: only four keys have a fallback
+        written.Zdhd3 = 7.25;
+        written.Fwmc = 0.0;
+        written.Gdzw = QStringLiteral("最小化窗口");
+        written.Kjzt = QStringLiteral("CTRL+Return");
+        written.X = -40;
+        written.Style = QStringLiteral("我的皮肤");
+        QVERIFY(written.save(path));
+
+        Settings read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.ShuRuFa, written.ShuRuFa);
+        QCOMPARE(read.ShuRuFa2, true);
+        QCOMPARE(read.SymbolSelectRepeat, false);
+        QCOMPARE(read.KongGe, 2);
+        QCOMPARE(read.Fanye, 0);
+        QCOMPARE(read.Zdhd3, 7.25);
+        QCOMPARE(read.Fwmc, 0.0);
+        QCOMPARE(read.Gdzw, written.Gdzw);
+        QCOMPARE(read.Kjzt, written.Kjzt);
+        QCOMPARE(read.X, -40);
+        QCOMPARE(read.Style, written.Style);
+        // Untouched keys keep their defaults through the file.
+        QCOMPARE(read.Per, QStringLiteral("小竹"));
+        QCOMPARE(read.Width, 685);
+        QCOMPARE(read.Fwjz, 100.0);
+    }
+
+    void missingKeysReadAsEmptyExceptFour()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, "[AppConfig]\nDheight=0\nBianMa2=true\nYulanq=abc\n");
+        Settings read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.Fanye, 0);                  // missing int
+        QCOMPARE(read.SymbolSelectRepeat, false); // missing bool
+        QCOMPARE(read.BianMa, QString());         // missing text
+        QCOMPARE(read.Zdhd4, 0.0);                // missing real
+        QCOMPARE(read.Yulanq, 0);                 // malformed number
+        QCOMPARE(read.BianMa2, true);
+        QCOMPARE(read.Dheight, 6); // stored 0
+        QCOMPARE(read.Gheight, 2); // missing
+        QCOMPARE(read.Theight, 2);
+        QCOMPARE(read.Fwzs, 100);
+    }
+
+    void missingFileKeepsDefaults()
+    {
+        QTemporaryDir dir;
+        Settings read;
+        read.Fanye = 123;
+        QVERIFY(!read.load(dir.filePath(QStringLiteral("none.ini"))));
+        QCOMPARE(read.Fanye, 123);
+    }
+
+    void linesWeDoNotOwnSurviveASave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, "[AppConfig]\nWro2=a.png|b.png|\nSitem2=\"x,y\"\nLegacyKey=1\nFanye=20\n"
+                        "\n[Other]\nkey=value\n");
+        Settings values;
+        QVERIFY(values.load(path));
+        QCOMPARE(values.Wro2, QStringLiteral("a.png|b.png|"));
+        QCOMPARE(values.Sitem2, QStringLiteral("x,y"));
+        values.Wro2 = QStringLiteral("changed in memory");
+        values.Fanye = 30;
+        QVERIFY(values.save(path));
+
+        const QByteArray text = readFile(path);
+        QVERIFY(text.contains("\nWro2=a.png|b.png|\n"));
+        QVERIFY(text.contains("\nSitem2=\"x,y\"\n"));
+        QVERIFY(text.contains("\nLegacyKey=1\n"));
+        QVERIFY(text.contains("\n[Other]\nkey=value\n"));
+        QVERIFY(text.contains("\nFanye=30\n"));
+        QCOMPARE(text.count("Fanye="), 1);
+        // The kept lines stay at their place in the table order.
+        const QStringList keys = keysInFile(text);
+        QCOMPARE(keys.indexOf(QStringLiteral("Wro2")), keys.indexOf(QStringLiteral("Wro")) + 1);
+        QCOMPARE(keys.indexOf(QStringLiteral("Sitem2")), keys.indexOf(QStringLiteral("Sitem")) + 1);
+    }
+
+    void saveReplacesTheFileWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        Settings values;
+        values.Jpname = QString(5000, QLatin1Char('k'));
+        QVERIFY(values.save(path));
+        values.Jpname = QStringLiteral("短");
+        QVERIFY(values.save(path));
+        Settings read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.Jpname, QStringLiteral("短"));
+        QVERIFY(!readFile(path).contains("kkkk"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.ini")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
