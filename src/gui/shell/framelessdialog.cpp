@@ -1,0 +1,65 @@
+#include "gui/shell/framelessdialog.h"
+
+#include "gui/shell/iconhelper.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+FramelessDialog::FramelessDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setProperty("Form", true);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+}
+
+void FramelessDialog::setupTitleBar(QLabel *icon, QLabel *title, QAbstractButton *closeButton)
+{
+    titleLabel_ = title;
+    IconHelper::instance()->setGlyph(icon, QChar(0xF00A), 12);
+    IconHelper::instance()->setGlyph(closeButton, QChar(0xF00D), 10);
+    connect(closeButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    syncWindowTitle();
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect desktop = screen->geometry();
+        move(desktop.width() / 2 - width() / 2, desktop.height() / 2 - height() / 2);
+    }
+}
+
+void FramelessDialog::syncWindowTitle()
+{
+    if (titleLabel_)
+        setWindowTitle(titleLabel_->text());
+}
+
+void FramelessDialog::acceptWithOne()
+{
+    done(1);
+    close();
+}
+
+void FramelessDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = event->globalPos() - pos();
+    }
+    event->accept();
+}
+
+void FramelessDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPos() - dragOffset_);
+    event->accept();
+}
+
+void FramelessDialog::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging_ = false;
+    event->accept();
+}

@@ -1,0 +1,28 @@
+#include "gui/shell/frminputbox.h"
+
+#include "ui_frminputbox.h"
+
+frmInputBox::frmInputBox(QWidget *parent)
+    : FramelessDialog(parent)
+    , ui(std::make_unique<Ui::frmInputBox>())
+{
+    ui->setupUi(this);
+    ui->lab_Title->setText(QStringLiteral("输入框"));
+    setupTitleBar(ui->lab_Ico, ui->lab_Title, ui->btnMenu_Close);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+frmInputBox::~frmInputBox() = default;
+
+void frmInputBox::setMessage(const QString &text)
+{
+    ui->labInfo->setText(text);
+    ui->btnOk->setText(QStringLiteral("是(&Y)"));
+    ui->btnCancel->setText(QStringLiteral("否(&N)"));
+}
+
+void frmInputBox::on_btnOk_clicked()
+{
+    value_ = ui->txtValue->text();
+    acceptWithOne();
+}

@@ -1,0 +1,36 @@
+#include "gui/shell/messageboxes.h"
+
+#include "gui/shell/frmmessagebox.h"
+#include "gui/shell/frmmessagebox2.h"
+
+namespace
+{
+
+template <typename Box> int runBox(const QString &msg, int style)
+{
+    Box box;
+    box.setMessage(msg, style);
+    return box.exec();
+}
+
+} // namespace
+
+int MessageBoxes::info(const QString &msg)
+{
+    return runBox<frmMessageBox>(msg, 0);
+}
+
+int MessageBoxes::error(const QString &msg)
+{
+    return runBox<frmMessageBox>(msg, 2);
+}
+
+int MessageBoxes::question(const QString &msg)
+{
+    return runBox<frmMessageBox>(msg, 1);
+}
+
+int MessageBoxes::result(const QString &msg)
+{
+    return runBox<frmMessageBox2>(msg, 0);
+}
