@@ -1,7 +1,38 @@
+// The program's entry: brings the pieces up in a fixed order and runs the event loop.
+
+#include "core/app/appinfo.h"
+#include "core/app/loghandler.h"
+#include "core/app/settingsstore.h"
+#include "core/app/singleinstance.h"
+#include "gui/main/frmmain.h"
+#include "gui/shell/guiresources.h"
+#include "gui/shell/messageboxes.h"
+#include "gui/shell/skinloader.h"
+
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    LogHandler::install();
+    loadSettings();
+    GuiResources::ensureLoaded();
+    SkinLoader::apply(settings().Style);
+    QApplication::setApplicationName(AppInfo::name());
+    QApplication::setApplicationVersion(AppInfo::version());
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":/image/qt_zh_CN.qm")))
+        QApplication::installTranslator(&translator);
+
+    SingleInstance instance(AppInfo::name());
+    if (!instance.acquire()) {
+        showInfoBox(QStringLiteral("程序已运行,软件将自动关闭!"));
+        return 1;
+    }
+
+    frmMain window;
+    window.show();
+    return app.exec();
 }

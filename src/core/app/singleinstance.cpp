@@ -7,10 +7,24 @@ SingleInstance::SingleInstance(const QString &key)
 
 bool SingleInstance::acquire()
 {
-    // On Unix a System V segment outlives a process that died without detaching. Attaching
-    // and detaching again destroys such an orphan, while a segment that a living copy is
-    // attached to survives the detach and keeps the creation below failing.
-    if (segment_.attach())
+    // On Unix a System V segment outlives a process that died without detaching, and
+    // its key is derived from a key file that later starts may have replaced, so a
+    // creation can meet an orphan under the current key. Attaching and detaching removes
+    // a segment nobody else is attached to; if it can still be attached afterwards, a
+    // living copy holds it.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (segment_.create(1, QSharedMemory::ReadWrite))
+            return true;
+        if (segment_.error() != QSharedMemory::AlreadyExists)
+            return false;
+        if (!segment_.attach())
+            continue; // gone in the meantime
         segment_.detach();
-    return segment_.create(1, QSharedMemory::ReadWrite);
+        if (segment_.attach()) {
+            segment_.detach();
+            return false;
+        }
+    }
+    return false;
 }

@@ -46,14 +46,15 @@ private slots:
         expected.removeAll(QStringLiteral("Wro2"));
         expected.removeAll(QStringLiteral("Sitem2"));
         QCOMPARE(keysInFile(text), expected);
-        QCOMPARE(expected.size(), 151);
+        QVERIFY(expected.size() >= 151); // the 153 keys of the table and any appended later
 
         // A few neighbours the file order puts in unexpected places.
         const QStringList all = Settings::keyNames();
         QCOMPARE(all.indexOf(QStringLiteral("Zdname")), all.indexOf(QStringLiteral("Wc")) + 1);
         QCOMPARE(all.indexOf(QStringLiteral("Bb")), all.indexOf(QStringLiteral("FullScreenFlag")) + 1);
         QCOMPARE(all.first(), QStringLiteral("ShuRuFa"));
-        QCOMPARE(all.last(), QStringLiteral("StylePriorityFlag"));
+        QCOMPARE(all.indexOf(QStringLiteral("StylePriorityFlag")),
+                 all.indexOf(QStringLiteral("FullScreenBackground")) + 1);
     }
 
     void defaultsAreStoredInQtFormats()
