@@ -1,9 +1,7 @@
 // The code table: shortest code of each word first, other lines in place, symbol codes left out.
 #include "datagen/codetablewriter.h"
-#include "datagen/rimedictreader.h"
+#include "writtentable.h"
 
-#include <QFile>
-#include <QTextStream>
 #include <QtTest>
 
 class TestCodeTableWriter : public QObject
@@ -21,25 +19,17 @@ private:
 
     static QString written(const QVector<DictEntry> &entries)
     {
-        QString text;
-        QTextStream out(&text);
-        const int lines = CodeTableWriter::write(CodeTableWriter::arrange(entries), out);
-        out.flush();
-        if (lines != text.count(QLatin1Char('\n')))
-            return QStringLiteral("line count %1 does not match the text").arg(lines);
-        return text;
+        return writtenTable<CodeTableWriter>(entries);
     }
 
 private slots:
     void writesFixture()
     {
-        QFile file(QStringLiteral(MZ_TEST_DATA "/datagen/mini.dict.yaml"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
         // 人 has wwww, w, ww in that order: its three places get w, ww, wwww; the rest stays put and the
         // symbol code zzbd of the comma is left out.
-        QCOMPARE(written(RimeDictReader::read(file)), QStringLiteral("工\ta\n了\tb\n式\taa\n工工\taa\n人\tw\n"
-                                                                     "甲\taaa\n乙\taaa\n丙\taaa\n人\tww\n"
-                                                                     "人\twwww\n工\taaaa\n无权\txy\n"));
+        QCOMPARE(written(fixtureEntries()), QStringLiteral("工\ta\n了\tb\n式\taa\n工工\taa\n人\tw\n"
+                                                           "甲\taaa\n乙\taaa\n丙\taaa\n人\tww\n"
+                                                           "人\twwww\n工\taaaa\n无权\txy\n"));
     }
 
     void equalLengthsKeepDictionaryOrder()

@@ -1,9 +1,7 @@
 // The input method table: codes in dictionary order, heaviest candidate first, ties in dictionary order.
 #include "datagen/inputtablewriter.h"
-#include "datagen/rimedictreader.h"
+#include "writtentable.h"
 
-#include <QFile>
-#include <QTextStream>
 #include <QtTest>
 
 class TestInputTableWriter : public QObject
@@ -13,24 +11,15 @@ class TestInputTableWriter : public QObject
 private:
     static QString written(const QVector<DictEntry> &entries)
     {
-        QString text;
-        QTextStream out(&text);
-        const int lines = InputTableWriter::write(InputTableWriter::arrange(entries), out);
-        out.flush();
-        if (lines != text.count(QLatin1Char('\n')))
-            return QStringLiteral("line count %1 does not match the text").arg(lines);
-        return text;
+        return writtenTable<InputTableWriter>(entries);
     }
 
 private slots:
     void writesFixture()
     {
-        QFile file(QStringLiteral(MZ_TEST_DATA "/datagen/mini.dict.yaml"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(written(RimeDictReader::read(file)),
-                 QStringLiteral("a\t工\nb\t了\naa\t工工\naa\t式\nwwww\t人\n"
-                                "aaa\t丙\naaa\t甲\naaa\t乙\nw\t人\nww\t人\n"
-                                "aaaa\t工\nxy\t无权\nzzbd\t，\n"));
+        QCOMPARE(written(fixtureEntries()), QStringLiteral("a\t工\nb\t了\naa\t工工\naa\t式\nwwww\t人\n"
+                                                           "aaa\t丙\naaa\t甲\naaa\t乙\nw\t人\nww\t人\n"
+                                                           "aaaa\t工\nxy\t无权\nzzbd\t，\n"));
     }
 
     void candidatesOfOneCodeComeTogether()
