@@ -7,7 +7,7 @@
 namespace VirtualKey
 {
 enum : int {
-    None = 0,
+    NoKey = 0,
     Backspace = 8,
     Tab = 9,
     Clear = 12,

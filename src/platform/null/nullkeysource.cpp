@@ -1,0 +1,6 @@
+#include "platform/null/nullkeysource.h"
+
+int NullKeySource::start(Handler)
+{
+    return 0;
+}

@@ -1,0 +1,269 @@
+#include "core/platform/virtualkey.h"
+#include "platform/x11/x11windowbridge.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+// A bare X window made on a connection of the test, with chosen title properties.
+class RawWindow
+{
+public:
+    explicit RawWindow(Display *display, bool overrideRedirect = false)
+        : display_(display)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = overrideRedirect;
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 10, 10, 120, 80, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    }
+    ~RawWindow()
+    {
+        if (window_)
+            XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    Window id() const { return window_; }
+    void setProperty(const char *name, const char *type, const QByteArray &value)
+    {
+        XChangeProperty(display_, window_, XInternAtom(display_, name, False),
+                        XInternAtom(display_, type, False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(value.constData()), value.size());
+    }
+    void map()
+    {
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    void destroy()
+    {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+        window_ = 0;
+    }
+
+private:
+    Display *display_;
+    Window window_ = 0;
+};
+
+void setWindowList(Display *display, Window on, const char *name, const QVector<Window> &windows)
+{
+    XChangeProperty(display, on, XInternAtom(display, name, False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(windows.constData()), windows.size());
+    XSync(display, False);
+}
+
+// A window with a line edit, titled as asked.
+struct EditWindow {
+    QWidget widget;
+    QLineEdit *edit = new QLineEdit(&widget);
+    explicit EditWindow(const QString &title)
+    {
+        widget.setWindowTitle(title);
+        widget.resize(300, 120);
+        widget.show();
+    }
+    WindowHandle handle() const { return widget.winId(); }
+};
+} // namespace
+
+class tst_X11WindowBridge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(bridge_.isOpen());
+        display_ = XOpenDisplay(nullptr);
+        QVERIFY(display_);
+        QVERIFY(!bridge_.hasWindowManager());
+    }
+
+    void cleanupTestCase()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    void listsQtWindowByChineseTitle()
+    {
+        EditWindow window(QStringLiteral("打字交流群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QVERIFY(bridge_.topLevelWindows().contains(window.handle()));
+        QCOMPARE(bridge_.title(window.handle()), QStringLiteral("打字交流群"));
+        QVERIFY(bridge_.isVisible(window.handle()));
+        QVERIFY(bridge_.isEnabled(window.handle()));
+
+        window.widget.hide();
+        QTRY_VERIFY(!bridge_.isVisible(window.handle()));
+    }
+
+    void titleSources()
+    {
+        RawWindow both(display_);
+        // A toolkit that writes UTF-8 bytes into a WM_NAME marked Latin-1: the UTF-8 name wins.
+        both.setProperty("WM_NAME", "STRING", QStringLiteral("中文群").toUtf8());
+        both.setProperty("_NET_WM_NAME", "UTF8_STRING", QStringLiteral("中文群").toUtf8());
+        RawWindow latin(display_);
+        latin.setProperty("WM_NAME", "STRING", QByteArray("Caf\xe9"));
+        both.map();
+        latin.map();
+        QCOMPARE(bridge_.title(both.id()), QStringLiteral("中文群"));
+        QCOMPARE(bridge_.title(latin.id()), QStringLiteral("Café"));
+        const QList<WindowHandle> windows = bridge_.topLevelWindows();
+        QVERIFY(windows.contains(both.id()));
+        // Topmost first: the window mapped last is above.
+        QVERIFY(windows.indexOf(latin.id()) < windows.indexOf(both.id()));
+    }
+
+    void unmappedAndOverrideRedirectWindows()
+    {
+        RawWindow unmapped(display_);
+        RawWindow popup(display_, true);
+        popup.map();
+        XSync(display_, False);
+        QVERIFY(!bridge_.isVisible(unmapped.id()));
+        QVERIFY(!bridge_.topLevelWindows().contains(popup.id()));
+    }
+
+    void inputHintDisablesWindow()
+    {
+        RawWindow window(display_);
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = False;
+        XSetWMHints(display_, window.id(), &hints);
+        window.map();
+        QVERIFY(bridge_.isVisible(window.id()));
+        QVERIFY(!bridge_.isEnabled(window.id()));
+    }
+
+    void windowManagerClientListIsUsedOnlyWhenAlive()
+    {
+        RawWindow first(display_);
+        RawWindow second(display_);
+        RawWindow check(display_);
+        RawWindow unlisted(display_);
+        const Window root = DefaultRootWindow(display_);
+        setWindowList(display_, check.id(), "_NET_SUPPORTING_WM_CHECK", {check.id()});
+        setWindowList(display_, root, "_NET_SUPPORTING_WM_CHECK", {check.id()});
+        setWindowList(display_, root, "_NET_CLIENT_LIST_STACKING", {first.id(), second.id()});
+        QVERIFY(bridge_.hasWindowManager());
+        // Topmost first, and only the managed clients.
+        QCOMPARE(bridge_.topLevelWindows(), (QList<WindowHandle>{second.id(), first.id()}));
+
+        // A manager that died leaves its properties behind; they must not be trusted.
+        check.destroy();
+        QVERIFY(!bridge_.hasWindowManager());
+        QVERIFY(bridge_.topLevelWindows().contains(unlisted.id()));
+
+        XDeleteProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False));
+        XDeleteProperty(display_, root, XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False));
+        XSync(display_, False);
+    }
+
+    void activationGivesFocus()
+    {
+        EditWindow first(QStringLiteral("甲群"));
+        EditWindow second(QStringLiteral("乙群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&first.widget));
+        QVERIFY(QTest::qWaitForWindowExposed(&second.widget));
+        QVERIFY(bridge_.activate(second.handle()));
+        QTRY_VERIFY(second.widget.isActiveWindow());
+        QVERIFY(bridge_.activate(first.handle()));
+        QTRY_VERIFY(first.widget.isActiveWindow());
+        QVERIFY(!second.widget.isActiveWindow());
+    }
+
+    void syntheticKeysReachTheFocusedWindow()
+    {
+        EditWindow window(QStringLiteral("键入群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QVERIFY(bridge_.activate(window.handle()));
+        QTRY_VERIFY(window.widget.isActiveWindow());
+        window.edit->setFocus();
+        for (int vk : {int('A'), int('B')}) {
+            QVERIFY(bridge_.sendKey(vk, true));
+            QVERIFY(bridge_.sendKey(vk, false));
+        }
+        bridge_.sendKey(VirtualKey::Shift, true);
+        bridge_.sendKey('1', true);
+        bridge_.sendKey('1', false);
+        bridge_.sendKey(VirtualKey::Shift, false);
+        QTRY_COMPARE(window.edit->text(), QStringLiteral("ab!"));
+
+        // Ctrl+A selects all, so the next key replaces the text.
+        bridge_.sendKey(VirtualKey::Control, true);
+        bridge_.sendKey('A', true);
+        bridge_.sendKey('A', false);
+        bridge_.sendKey(VirtualKey::Control, false);
+        bridge_.sendKey('C', true);
+        bridge_.sendKey('C', false);
+        QTRY_COMPARE(window.edit->text(), QStringLiteral("c"));
+    }
+
+    void clickInTheMiddleOfAWindow()
+    {
+        QPushButton button(QStringLiteral("点我"));
+        button.setWindowTitle(QStringLiteral("点击群"));
+        button.setGeometry(200, 150, 240, 100);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        const QRect outer = bridge_.windowRect(button.winId());
+        const QSize client = bridge_.clientSize(button.winId());
+        QCOMPARE(client, QSize(240, 100));
+        QCOMPARE(outer.topLeft(), button.mapToGlobal(QPoint(0, 0)));
+        bridge_.moveMouse(QPoint(outer.left() + client.width() / 2, outer.top() + client.height() / 2));
+        bridge_.leftButton(true);
+        bridge_.leftButton(false);
+        QTRY_COMPARE(clicked.count(), 1);
+    }
+
+    void minimiseAndRestoreWithoutWindowManager()
+    {
+        EditWindow window(QStringLiteral("最小化群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QVERIFY(bridge_.minimize(window.handle()));
+        QTRY_VERIFY(!window.widget.windowHandle()->isExposed());
+        // Minimised windows still count as visible, so they can be restored before pasting.
+        QVERIFY(bridge_.isVisible(window.handle()));
+        QVERIFY(bridge_.restore(window.handle()));
+        QTRY_VERIFY(window.widget.windowHandle()->isExposed());
+        QVERIFY(bridge_.activate(window.handle()));
+        QTRY_VERIFY(window.widget.isActiveWindow());
+    }
+
+    void goneWindowsFailQuietly()
+    {
+        RawWindow window(display_);
+        window.map();
+        const WindowHandle gone = window.id();
+        window.destroy();
+        QCOMPARE(bridge_.title(gone), QString());
+        QVERIFY(!bridge_.isVisible(gone));
+        QVERIFY(!bridge_.isEnabled(gone));
+        QVERIFY(!bridge_.activate(gone));
+        QVERIFY(!bridge_.restore(gone));
+        QCOMPARE(bridge_.windowRect(gone), QRect());
+        QVERIFY(!bridge_.topLevelWindows().contains(gone));
+    }
+
+private:
+    X11WindowBridge bridge_;
+    Display *display_ = nullptr;
+};
+
+QTEST_MAIN(tst_X11WindowBridge)
+#include "tst_x11windowbridge.moc"
