@@ -8,6 +8,7 @@
 #include "gui/shell/guiresources.h"
 #include "gui/shell/messageboxes.h"
 #include "gui/shell/skinloader.h"
+#include "platform/quitsignals.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     LogHandler::install();
+    // Ctrl+C in a terminal, or a session ending, stops the loop at once without the grace period.
+    QuitSignals::install(&app);
     loadSettings();
     GuiResources::ensureLoaded();
     SkinLoader::apply(settings().Style);

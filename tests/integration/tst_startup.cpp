@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 // The program as a process on a private X display: one copy at a time, and the orderly end.
 class TestStartup : public QObject
 {
@@ -145,6 +148,26 @@ private slots:
         QVERIFY(copy.waitForFinished(20000));
         QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
         QCOMPARE(copy.exitCode(), 0);
+    }
+
+    void terminationSignalsEndTheLoopAtOnce_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void terminationSignalsEndTheLoopAtOnce()
+    {
+        QFETCH(int, signalNumber);
+        QProcess copy;
+        startCopy(copy);
+        QVERIFY(waitFor([] { return !visibleWindows(mainWindowTitle()).isEmpty(); }));
+        ::kill(pid_t(copy.processId()), signalNumber);
+        QVERIFY(copy.waitForFinished(20000));
+        // The loop ended and main returned: no death by the signal.
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 0);
+        QVERIFY(!tokenHeld());
     }
 };
 
