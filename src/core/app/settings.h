@@ -171,7 +171,9 @@
     ENTRY(bool, OpenChartFlag, false)                                                                        \
     ENTRY(bool, OpenBackground, false)                                                                       \
     ENTRY(bool, FullScreenBackground, false)                                                                 \
-    ENTRY(bool, StylePriorityFlag, false)
+    ENTRY(bool, StylePriorityFlag, false)                                                                    \
+    /* key of the 哈希 field of the result line; the web service checks with the same key */               \
+    ENTRY(QString, ResultHmacKey, QStringLiteral("2021042716"))
 
 /// All settings as plain values; a default-constructed object holds the built-in defaults.
 /// Members carry the names of their keys in the file.
