@@ -1,0 +1,212 @@
+#include "accountstore.h"
+
+#include "clock.h"
+#include "credentials.h"
+#include "database.h"
+#include "sql.h"
+
+#include <QRegularExpression>
+
+AccountStore::AccountStore(Database &db, const Clock &clock)
+    : m_db(db)
+    , m_clock(clock)
+{
+}
+
+QString AccountStore::today() const
+{
+    return m_clock.today().toString(Qt::ISODate);
+}
+
+bool AccountStore::registerUser(const QString &username, const QString &password, QString *error)
+{
+    static const QRegularExpression badName(QStringLiteral("[\\s\\p{Cc}<>&\"'/\\\\]"));
+    if (username.size() < 2 || username.size() > 20 || username.contains(badName)) {
+        *error = QStringLiteral("用户名需为2到20个字符，不能含空格或特殊符号！");
+        return false;
+    }
+    if (password.size() < 6 || password.size() > 64) {
+        *error = QStringLiteral("密码需为6到64个字符！");
+        return false;
+    }
+    QSqlDatabase db = m_db.connection();
+    if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), {username}).toInt() >
+        0) {
+        *error = QStringLiteral("该用户名已被注册！");
+        return false;
+    }
+    const QString hash = Credentials::hashPassword(password);
+    if (hash.isEmpty()) {
+        *error = QStringLiteral("注册失败，请稍后再试！");
+        return false;
+    }
+    const int n =
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
+                                   "VALUES (?, ?, ?, ?) ON CONFLICT (username) DO NOTHING"),
+                    {username, hash, m_clock.nowSecs(), today()});
+    if (n != 1) {
+        *error = QStringLiteral("该用户名已被注册！");
+        return false;
+    }
+    return true;
+}
+
+QString AccountStore::login(const QString &username, const QString &password, UserAccount *user)
+{
+    QSqlDatabase db = m_db.connection();
+    const QSqlRecord r = Sql::one(db, QStringLiteral("SELECT * FROM users WHERE username = ?"), {username});
+    if (r.isEmpty() ||
+        !Credentials::verifyPassword(password, r.value(QStringLiteral("password_hash")).toString()))
+        return QString();
+    *user = UserAccount::fromRecord(r);
+    const QString token = Credentials::newToken();
+    if (Sql::change(db,
+                    QStringLiteral("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)"),
+                    {Credentials::tokenDigest(token), user->id, m_clock.nowSecs()}) != 1)
+        return QString();
+    return token;
+}
+
+UserAccount AccountStore::userForToken(const QString &token)
+{
+    if (token.isEmpty())
+        return UserAccount();
+    QSqlDatabase db = m_db.connection();
+    return UserAccount::fromRecord(Sql::one(
+        db,
+        QStringLiteral(
+            "SELECT users.* FROM tokens JOIN users ON users.id = tokens.user_id WHERE token_hash = ?"),
+        {Credentials::tokenDigest(token)}));
+}
+
+UserAccount AccountStore::user(qint64 id)
+{
+    QSqlDatabase db = m_db.connection();
+    return UserAccount::fromRecord(Sql::one(db, QStringLiteral("SELECT * FROM users WHERE id = ?"), {id}));
+}
+
+bool AccountStore::signIn(qint64 userId, int score)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral(
+                           "UPDATE users SET sign_day = ?, score = score + ? WHERE id = ? AND sign_day <> ?"),
+                       {today(), score, userId, today()}) == 1;
+}
+
+bool AccountStore::rollDay(qint64 userId)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(
+               db,
+               QStringLiteral(
+                   "UPDATE users SET daily_day = ?, daily_record = 0 WHERE id = ? AND daily_day <> ?"),
+               {today(), userId, today()}) == 1;
+}
+
+bool AccountStore::addRecords(qint64 userId, int records, qint64 keystrokes, double time, qint64 words)
+{
+    rollDay(userId);
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(
+               db,
+               QStringLiteral(
+                   "UPDATE users SET daily_record = daily_record + ?, total_record = total_record + ?, "
+                   "total_keystrokes = total_keystrokes + ?, total_time = total_time + ?, "
+                   "total_word_num = total_word_num + ? WHERE id = ?"),
+               {records, qint64(records), keystrokes, time, words, userId}) == 1;
+}
+
+bool AccountStore::updateSetting(qint64 userId, const QString &inputMethod, const QString &keyboard)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db, QStringLiteral("UPDATE users SET input_method = ?, keyboard = ? WHERE id = ?"),
+                       {inputMethod, keyboard, userId}) == 1;
+}
+
+bool AccountStore::addScore(qint64 userId, int score, int diamond, int force)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("UPDATE users SET score = score + ?, diamond = diamond + ?, "
+                                      "force_value = force_value + ? WHERE id = ?"),
+                       {score, diamond, force, userId}) == 1;
+}
+
+bool AccountStore::takeChallenge(qint64 userId, QString *error)
+{
+    QSqlDatabase db = m_db.connection();
+    // The first challenge of a day is free; each further one costs a diamond.
+    if (Sql::change(db,
+                    QStringLiteral("UPDATE users SET challenge_day = ?, challenges_today = 1 "
+                                   "WHERE id = ? AND challenge_day <> ?"),
+                    {today(), userId, today()}) == 1)
+        return true;
+    if (Sql::change(
+            db,
+            QStringLiteral("UPDATE users SET challenges_today = challenges_today + 1, diamond = diamond - 1 "
+                           "WHERE id = ? AND diamond > 0"),
+            {userId}) == 1)
+        return true;
+    *error = QStringLiteral("今日免费挑战次数已用完，云钻不足！");
+    return false;
+}
+
+bool AccountStore::countChallenge(qint64 userId, bool won, int force)
+{
+    QSqlDatabase db = m_db.connection();
+    const QString column = won ? QStringLiteral("challenge_success") : QStringLiteral("challenge_fail");
+    return Sql::change(
+               db,
+               QStringLiteral("UPDATE users SET %1 = %1 + 1, force_value = force_value + ? WHERE id = ?")
+                   .arg(column),
+               {force, userId}) == 1;
+}
+
+bool AccountStore::enterTournament(qint64 userId, int period, int cost, QString *error)
+{
+    QSqlDatabase db = m_db.connection();
+    const UserAccount u = user(userId);
+    if (u.tournamentPeriod == period) {
+        *error = QStringLiteral("锦标赛每天只能载入一次！");
+        return false;
+    }
+    if (Sql::change(db,
+                    QStringLiteral("UPDATE users SET tournament_period = ?, score = score - ? "
+                                   "WHERE id = ? AND tournament_period <> ? AND score >= ?"),
+                    {period, cost, userId, period, cost}) == 1)
+        return true;
+    *error = QStringLiteral("积分不足，无法参加锦标赛！");
+    return false;
+}
+
+bool AccountStore::addMessage(qint64 userId, const QString &body)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("INSERT INTO messages (user_id, body, created_at) VALUES (?, ?, ?)"),
+                       {userId, body, m_clock.nowSecs()}) == 1;
+}
+
+int AccountStore::unreadCount(qint64 userId)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM messages WHERE user_id = ? AND is_read = 0"),
+                       {userId}, 0)
+        .toInt();
+}
+
+QStringList AccountStore::takeMessages(qint64 userId)
+{
+    QSqlDatabase db = m_db.connection();
+    QSqlQuery q(db);
+    QStringList out;
+    if (Sql::exec(q, QStringLiteral("SELECT body FROM messages WHERE user_id = ? ORDER BY id DESC LIMIT 50"),
+                  {userId})) {
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    Sql::change(db, QStringLiteral("UPDATE messages SET is_read = 1 WHERE user_id = ?"), {userId});
+    return out;
+}

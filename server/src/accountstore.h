@@ -1,0 +1,52 @@
+// Accounts, sessions, sign-ins, daily records and site messages.
+#pragma once
+
+#include "useraccount.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+class Clock;
+
+class AccountStore
+{
+public:
+    AccountStore(Database &db, const Clock &clock);
+
+    /// Creates an account. Fails with a message for the user when the name is taken or the
+    /// name or password does not fit (name 2–20 characters without spaces, password 6–64).
+    bool registerUser(const QString &username, const QString &password, QString *error);
+    /// Checks the password; on success opens a session and returns its token (else empty).
+    QString login(const QString &username, const QString &password, UserAccount *user);
+    /// The account a session token belongs to; invalid for an empty or unknown token.
+    UserAccount userForToken(const QString &token);
+    UserAccount user(qint64 id);
+
+    /// Today's sign-in; false when the user already signed in today.
+    bool signIn(qint64 userId, int score);
+    /// Starts a new day's record count when the stored one belongs to an earlier day;
+    /// true when it did (the program then clears its own daily count).
+    bool rollDay(qint64 userId);
+    /// Adds finished sessions to the daily and total records.
+    bool addRecords(qint64 userId, int records, qint64 keystrokes, double time, qint64 words);
+    bool updateSetting(qint64 userId, const QString &inputMethod, const QString &keyboard);
+    bool addScore(qint64 userId, int score, int diamond, int force);
+    /// Counts one more challenge today; false when it is not the first and no diamond is left
+    /// to pay for it (the diamond is taken otherwise).
+    bool takeChallenge(qint64 userId, QString *error);
+    /// Counts a challenge outcome for the challenger.
+    bool countChallenge(qint64 userId, bool won, int force);
+    /// Marks today's tournament entry; false when the user entered today already.
+    bool enterTournament(qint64 userId, int period, int cost, QString *error);
+
+    bool addMessage(qint64 userId, const QString &body);
+    int unreadCount(qint64 userId);
+    /// The newest messages (up to 50), newest first; marks them read.
+    QStringList takeMessages(qint64 userId);
+
+private:
+    QString today() const;
+    Database &m_db;
+    const Clock &m_clock;
+};

@@ -1,0 +1,41 @@
+#include "apirouter.h"
+
+#include "servicecontext.h"
+
+ApiRouter::ApiRouter(ServiceContext &context)
+    : m_context(context)
+{
+}
+
+void ApiRouter::add(const QString &path, bool needsLogin, Handler handler)
+{
+    m_routes.insert(path, {needsLogin, std::move(handler)});
+}
+
+ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
+                           const QString &host) const
+{
+    const auto route = m_routes.constFind(path);
+    if (route == m_routes.constEnd())
+        return ApiReply::refused(QStringLiteral("接口不存在！"));
+    ApiRequest request;
+    request.remoteAddr = remoteAddr;
+    request.host = host;
+    if (!FormDecoder::decode(body, true, &request.fields))
+        return ApiReply::refused(QStringLiteral("请求格式错误！"));
+    if (!m_context.signer.verify(request.fields)) {
+        // A sender that left "+" unencoded meant a plus sign; accept that reading too, the
+        // signature still has to match it.
+        FormFields literalPlus;
+        if (!body.contains('+') || !FormDecoder::decode(body, false, &literalPlus) ||
+            !m_context.signer.verify(literalPlus))
+            return ApiReply::refused(QStringLiteral("签名错误！"));
+        request.fields = literalPlus;
+    }
+    request.user = m_context.accounts.userForToken(request.text("token"));
+    if (route->needsLogin && !request.user.isValid())
+        return ApiReply::refused(QStringLiteral("请先登录！"));
+    if (!m_context.database.connection().isOpen())
+        return ApiReply::failed();
+    return route->handler(request);
+}

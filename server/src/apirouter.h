@@ -1,0 +1,35 @@
+// Dispatch of "/Api/<controller>/<action>" calls: decoding, signature, session, handler.
+#pragma once
+
+#include "apireply.h"
+#include "apirequest.h"
+
+#include <QHash>
+#include <functional>
+
+class ServiceContext;
+
+class ApiRouter
+{
+public:
+    using Handler = std::function<ApiReply(const ApiRequest &)>;
+
+    explicit ApiRouter(ServiceContext &context);
+
+    /// Registers `path` ("/Api/Sign/sign"); with `needsLogin` a call without a valid token is
+    /// refused with "请先登录！" before the handler runs.
+    void add(const QString &path, bool needsLogin, Handler handler);
+    bool has(const QString &path) const { return m_routes.contains(path); }
+
+    /// Decodes the form body, checks the signature and the token and runs the handler.
+    ApiReply handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
+                    const QString &host) const;
+
+private:
+    struct Route {
+        bool needsLogin;
+        Handler handler;
+    };
+    ServiceContext &m_context;
+    QHash<QString, Route> m_routes;
+};

@@ -1,0 +1,144 @@
+#include "database.h"
+
+#include "serviceconfig.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+
+namespace
+{
+std::atomic<quint64> nextDatabaseId{1};
+}
+
+/// The connections opened by the current thread, by database instance; removed at thread end.
+struct ThreadConnections {
+    QHash<quint64, QPair<Database *, QString>> byDatabase;
+    ~ThreadConnections()
+    {
+        for (const auto &entry : qAsConst(byDatabase)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(entry.second, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(entry.second);
+            entry.first->forget(entry.second);
+        }
+    }
+};
+
+namespace
+{
+thread_local ThreadConnections threadConnections;
+}
+
+Database::Database(const ServiceConfig &config)
+    : m_id(nextDatabaseId++)
+    , m_driver(config.dbDriver)
+    , m_sqliteFile(config.sqliteFile)
+    , m_postgresOptions(config.postgresOptions)
+{
+}
+
+Database::~Database()
+{
+    removeConnections();
+}
+
+QSqlDatabase Database::connection()
+{
+    auto it = threadConnections.byDatabase.constFind(m_id);
+    if (it != threadConnections.byDatabase.constEnd()) {
+        QSqlDatabase db = QSqlDatabase::database(it->second, false);
+        if (db.isOpen())
+            return db;
+        if (db.open())
+            return db;
+        QMutexLocker lock(&m_mutex);
+        m_lastError = db.lastError().text();
+        return db;
+    }
+    const QString name =
+        QStringLiteral("mz%1-thread%2").arg(m_id).arg(quintptr(QThread::currentThreadId()), 0, 16);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_names.insert(name);
+    }
+    threadConnections.byDatabase.insert(m_id, qMakePair(this, name));
+    return open(name);
+}
+
+QSqlDatabase Database::open(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, name);
+    if (isPostgres()) {
+        // libpq-style "key=value" pairs; the password stays out of the command line (PGPASSWORD).
+        const QStringList pairs = m_postgresOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &pair : pairs) {
+            const int eq = pair.indexOf(QLatin1Char('='));
+            const QString key = pair.left(eq), value = pair.mid(eq + 1);
+            if (key == QLatin1String("host"))
+                db.setHostName(value);
+            else if (key == QLatin1String("port"))
+                db.setPort(value.toInt());
+            else if (key == QLatin1String("dbname"))
+                db.setDatabaseName(value);
+            else if (key == QLatin1String("user"))
+                db.setUserName(value);
+        }
+    } else {
+        db.setDatabaseName(m_sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!db.open()) {
+        QMutexLocker lock(&m_mutex);
+        m_lastError = db.lastError().text();
+        return db;
+    }
+    if (!isPostgres()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+    return db;
+}
+
+QString Database::lastError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastError;
+}
+
+bool Database::beginWrite(QSqlDatabase &db)
+{
+    if (isPostgres())
+        return db.transaction();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::forget(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_names.remove(name);
+}
+
+void Database::removeConnections()
+{
+    threadConnections.byDatabase.remove(m_id);
+    QSet<QString> names;
+    {
+        QMutexLocker lock(&m_mutex);
+        names.swap(m_names);
+    }
+    for (const QString &name : qAsConst(names)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}

@@ -1,0 +1,47 @@
+// Storage connections: one Qt SQL connection per thread, SQLite or PostgreSQL through one code path.
+#pragma once
+
+#include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+
+class ServiceConfig;
+
+/// Hands every thread its own connection (Qt SQL connections must stay in the thread that
+/// opened them). The connection is named after the database instance and the thread, cached
+/// in a thread_local, dropped when the thread ends and, for any still left, by
+/// `removeConnections()` when the service stops.
+class Database
+{
+public:
+    explicit Database(const ServiceConfig &config);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    /// The calling thread's open connection; an invalid or closed one when the database is
+    /// unreachable (`lastError()` tells why).
+    QSqlDatabase connection();
+    bool isPostgres() const { return m_driver == QLatin1String("QPSQL"); }
+    QString lastError() const;
+
+    /// Starts a write transaction. SQLite takes the write lock at once (BEGIN IMMEDIATE), so two
+    /// writers queue on the busy timeout instead of failing when a read turns into a write.
+    bool beginWrite(QSqlDatabase &db);
+    /// Closes and removes every connection this instance still has open.
+    void removeConnections();
+
+private:
+    QSqlDatabase open(const QString &name);
+    void forget(const QString &name);
+
+    friend struct ThreadConnections;
+    const quint64 m_id;
+    const QString m_driver;
+    const QString m_sqliteFile;
+    const QString m_postgresOptions;
+    mutable QMutex m_mutex;
+    QSet<QString> m_names;
+    QString m_lastError;
+};

@@ -1,0 +1,18 @@
+// Decoding of application/x-www-form-urlencoded bodies and query strings.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+
+/// Decoded name/value pairs, kept as bytes so a signature can be checked over exactly what the
+/// sender signed; sorted by name in byte order.
+using FormFields = QMap<QByteArray, QByteArray>;
+
+class FormDecoder
+{
+public:
+    /// Splits `text` at "&", each pair at its first "=", and percent-decodes both sides; with
+    /// `plusIsSpace` a "+" is a space, as the form encoding says. Returns false when a name
+    /// occurs twice (a smuggled second value) or is empty.
+    static bool decode(const QByteArray &text, bool plusIsSpace, FormFields *out);
+};

@@ -1,0 +1,214 @@
+#include "mozhuserver.h"
+
+#include "accountapi.h"
+#include "apirouter.h"
+#include "challengeapi.h"
+#include "credentials.h"
+#include "pagecontroller.h"
+#include "servicecontext.h"
+#include "textapi.h"
+#include "uploadapi.h"
+#include "wavencoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <httplib.h>
+
+namespace
+{
+const char *const jsonType = "application/json; charset=utf-8";
+
+QString host(const httplib::Request &req)
+{
+    return QString::fromStdString(req.get_header_value("Host"));
+}
+} // namespace
+
+MozhuServer::MozhuServer(const ServiceConfig &config, const Clock &clock)
+    : m_context(std::make_unique<ServiceContext>(config, clock))
+    , m_router(std::make_unique<ApiRouter>(*m_context))
+    , m_pages(std::make_unique<PageController>(*m_context))
+    , m_http(std::make_unique<httplib::Server>())
+{
+    AccountApi::registerRoutes(*m_router, *m_context);
+    UploadApi::registerRoutes(*m_router, *m_context);
+    TextApi::registerRoutes(*m_router, *m_context);
+    ChallengeApi::registerRoutes(*m_router, *m_context);
+}
+
+MozhuServer::~MozhuServer()
+{
+    stop();
+}
+
+bool MozhuServer::start(QString *error)
+{
+    if (!m_context->prepare(error))
+        return false;
+    setupRoutes();
+    const ServiceConfig &cfg = m_context->config;
+    const size_t threads = size_t(cfg.workerThreads);
+    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_http->set_tcp_nodelay(true);
+    m_http->set_read_timeout(10);
+    m_http->set_write_timeout(10);
+    m_http->set_payload_max_length(16 * 1024 * 1024);
+    const std::string hostName = cfg.host.toStdString();
+    if (cfg.port == 0)
+        m_port = m_http->bind_to_any_port(hostName);
+    else
+        m_port = m_http->bind_to_port(hostName, cfg.port) ? cfg.port : -1;
+    if (m_port <= 0) {
+        *error = QStringLiteral("cannot listen on %1:%2").arg(cfg.host).arg(cfg.port);
+        m_context->database.removeConnections();
+        return false;
+    }
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    for (int i = 0; i < 500 && !m_http->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!m_http->is_running()) {
+        *error = QStringLiteral("the listener did not start");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void MozhuServer::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void MozhuServer::stop()
+{
+    if (m_http)
+        m_http->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    // The worker threads have ended (their connections with them); close what is left.
+    m_context->database.removeConnections();
+}
+
+void MozhuServer::setupRoutes()
+{
+    using namespace httplib;
+    m_http->Post(R"((?:/index\.php)?(/Api/[A-Za-z]+/[A-Za-z]+))",
+                 [this](const Request &req, Response &res) { serveApi(req, res); });
+    m_http->Get("/text2audio", [this](const Request &req, Response &res) { serveSpeech(req, res); });
+    m_http->Get(R"((?:/index\.php)?/Public/Cf/(86|98)cf/([^/]+))",
+                [this](const Request &req, Response &res) { servePicture(req, res); });
+    m_http->Post("/register", [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity)/.*)",
+                [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Get(R"(/([^/]+))", [this](const Request &req, Response &res) { serveDownload(req, res); });
+    m_http->set_error_handler([](const Request &, Response &res) {
+        if (res.body.empty())
+            res.set_content(res.status == 404 ? "404 Not Found" : "Error", "text/plain; charset=utf-8");
+    });
+}
+
+void MozhuServer::serveApi(const httplib::Request &req, httplib::Response &res)
+{
+    const QString path = QString::fromStdString(req.matches[1]);
+    if (!m_router->has(path)) {
+        res.status = 404;
+        res.set_content(ApiReply::refused(QStringLiteral("接口不存在！")).toJson().toStdString(), jsonType);
+        return;
+    }
+    const ApiReply reply = m_router->handle(path, QByteArray::fromStdString(req.body),
+                                            QString::fromStdString(req.remote_addr), host(req));
+    res.set_content(reply.toJson().toStdString(), jsonType);
+}
+
+void MozhuServer::serveSpeech(const httplib::Request &req, httplib::Response &res)
+{
+    const QByteArray token = QByteArray::fromStdString(req.get_param_value("tok"));
+    if (!Credentials::equal(token, m_context->voiceToken.toLatin1())) {
+        res.status = 403;
+        res.set_content(R"({"err_no":502,"err_msg":"token invalid"})", jsonType);
+        return;
+    }
+    const QString text = QString::fromStdString(req.get_param_value("tex")).trimmed();
+    if (text.isEmpty() || text.size() > qMax(1024, m_context->config.voiceTypingNum * 2)) {
+        res.status = 400;
+        res.set_content(R"({"err_no":501,"err_msg":"text empty or too long"})", jsonType);
+        return;
+    }
+    auto level = [&req](const char *name) {
+        bool ok = false;
+        const int v = QString::fromStdString(req.get_param_value(name)).toInt(&ok);
+        return ok ? v : 5;
+    };
+    SpeechSynthesizer::Voice voice;
+    voice.speed = level("spd");
+    voice.pitch = level("pit");
+    voice.volume = level("vol");
+    voice.person = req.has_param("per") ? level("per") : 1;
+    const QByteArray pcm = m_context->speech.synthesize(text, voice);
+    if (pcm.isEmpty()) {
+        res.status = 500;
+        res.set_content(R"({"err_no":500,"err_msg":"synthesis failed"})", jsonType);
+        return;
+    }
+    const QByteArray wav = WavEncoder::encode(pcm, m_context->speech.sampleRate());
+    res.set_content(wav.constData(), size_t(wav.size()), "audio/wav");
+}
+
+void MozhuServer::servePicture(const httplib::Request &req, httplib::Response &res)
+{
+    const QString edition = QString::fromStdString(req.matches[1]);
+    const QString name = QString::fromStdString(req.matches[2]);
+    if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('\\'))) {
+        res.status = 404;
+        return;
+    }
+    const QFileInfo info(
+        QDir(m_context->config.dataDir).filePath(QStringLiteral("Public/Cf/%1cf/").arg(edition) + name));
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    res.set_content(bytes.constData(), size_t(bytes.size()),
+                    edition == QLatin1String("86") ? "image/gif" : "image/jpeg");
+}
+
+void MozhuServer::serveDownload(const httplib::Request &req, httplib::Response &res)
+{
+    const DownloadCatalog::Entry entry = m_context->downloads.entry(QString::fromStdString(req.matches[1]));
+    auto file = std::make_shared<QFile>(entry.path);
+    if (!entry.isValid() || !file->open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+    }
+    // Size and checksum travel with the file so the receiver can tell a broken transfer.
+    res.set_header("X-Content-SHA256", entry.sha256Hex.toStdString());
+    res.set_header("Digest", "SHA-256=" + QByteArray::fromHex(entry.sha256Hex).toBase64().toStdString());
+    res.set_content_provider(size_t(entry.size), "application/octet-stream",
+                             [file](size_t offset, size_t length, httplib::DataSink &sink) {
+                                 if (!file->seek(qint64(offset)))
+                                     return false;
+                                 const QByteArray chunk =
+                                     file->read(qint64(qMin<size_t>(length, 256 * 1024)));
+                                 if (chunk.isEmpty())
+                                     return false;
+                                 return sink.write(chunk.constData(), size_t(chunk.size()));
+                             });
+}
+
+void MozhuServer::servePage(const httplib::Request &req, httplib::Response &res)
+{
+    const PageController::Page page = m_pages->render(req);
+    res.status = page.status;
+    if (!page.redirect.isEmpty()) {
+        res.set_redirect(page.redirect.toStdString(), page.status);
+        return;
+    }
+    res.set_content(page.body.toStdString(), page.contentType.toStdString());
+    if (!page.fileName.isEmpty())
+        res.set_header("Content-Disposition", "attachment; filename=\"" + page.fileName.toStdString() + "\"");
+}

@@ -1,0 +1,370 @@
+#include "pagecontroller.h"
+
+#include "clock.h"
+#include "formdecoder.h"
+#include "htmlpage.h"
+#include "servicecontext.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlQuery>
+#include <QVector>
+#include <httplib.h>
+
+namespace
+{
+
+QString param(const httplib::Request &req, const char *name)
+{
+    return QString::fromStdString(req.get_param_value(name));
+}
+
+QString when(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::OffsetFromUTC, 8 * 3600)
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+QString fixed(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+/// One ranking row per user: place, name, speed, keystroke rate, code length, characters, uploads, time.
+QVector<QStringList> rankRows(const QVector<ResultEntry> &ranking)
+{
+    QVector<QStringList> rows;
+    int place = 0;
+    for (const ResultEntry &e : ranking)
+        rows.append({QString::number(++place), e.username, fixed(e.speed), fixed(e.keystrokes),
+                     fixed(e.maChang), QString::number(e.wordNum), QString::number(e.uploads),
+                     when(e.createdAt)});
+    return rows;
+}
+
+const QStringList rankHeaders = {QStringLiteral("名次"),     QStringLiteral("用户"), QStringLiteral("速度"),
+                                 QStringLiteral("击键"),     QStringLiteral("码长"), QStringLiteral("字数"),
+                                 QStringLiteral("上传次数"), QStringLiteral("时间")};
+
+} // namespace
+
+PageController::PageController(ServiceContext &context)
+    : m_ctx(context)
+{
+}
+
+UserAccount PageController::visitor(const httplib::Request &req) const
+{
+    const std::string &target = req.target;
+    const size_t q = target.find('?');
+    FormFields fields;
+    if (q == std::string::npos ||
+        !FormDecoder::decode(QByteArray::fromStdString(target.substr(q + 1)), true, &fields) ||
+        !m_ctx.signer.verifyCommon(fields))
+        return UserAccount();
+    return m_ctx.accounts.userForToken(QString::fromUtf8(fields.value("token")));
+}
+
+PageController::Page PageController::html(const HtmlPage &page, int status)
+{
+    Page p;
+    p.status = status;
+    p.body = page.render();
+    return p;
+}
+
+PageController::Page PageController::loginRequired()
+{
+    return html(HtmlPage(QStringLiteral("请先登录"))
+                    .paragraph(QStringLiteral("请先登录！（软件最大化后点击顶部菜单右侧登录按钮）")),
+                403);
+}
+
+PageController::Page PageController::render(const httplib::Request &req)
+{
+    if (req.path == "/register" || req.path == "/")
+        return registration(req);
+    QString path = QString::fromStdString(req.path);
+    if (path.startsWith(QLatin1String("/index.php")))
+        path = path.mid(10);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.startsWith(QLatin1String("/Home/Post/index/tid/")))
+        return post(path.mid(21));
+    const UserAccount user = visitor(req);
+    const int period = param(req, "swnum").toInt();
+    if (path.isEmpty())
+        return home(user);
+    if (path == QLatin1String("/Rank/result"))
+        return overview();
+    if (path == QLatin1String("/Rank/swSearch"))
+        return competitionRank(Competition::Regular, QString(), period);
+    if (path == QLatin1String("/Rank/voiceCompetition"))
+        return competitionRank(Competition::Listening, QString(), period);
+    if (path == QLatin1String("/Rank/jbswSearch"))
+        return competitionRank(Competition::Tournament, QString(), period);
+    if (path == QLatin1String("/Rank/keyStarCompetitionRank"))
+        return competitionRank(Competition::KeyStar, QString(), period);
+    if (path == QLatin1String("/Rank/groupCompetitionRank"))
+        return competitionRank(Competition::CloudGroup, param(req, "groupNumber"), period);
+    if (path == QLatin1String("/Home/Rank/resultSearch"))
+        return titleRank(param(req, "ranktext"), param(req, "phbj"));
+    if (path == QLatin1String("/Home/Index/mydzjl"))
+        return user.isValid() ? records(user) : loginRequired();
+    if (path == QLatin1String("/Index/download"))
+        return user.isValid() ? recordsCsv(user) : loginRequired();
+    if (path == QLatin1String("/User/mzChatLogin"))
+        return chat();
+    if (path == QLatin1String("/Battle/index"))
+        return battle(user);
+    if (path == QLatin1String("/Task/index"))
+        return tasks(user);
+    if (path == QLatin1String("/TypingActivity/index"))
+        return activity();
+    if (path == QLatin1String("/Home/MusicContribution/index"))
+        return html(HtmlPage(QStringLiteral("音乐赛投稿"))
+                        .paragraph(QStringLiteral("听打赛的录音与榜首BGM欢迎投稿。"))
+                        .paragraph(QStringLiteral(
+                            "请将音频文件与曲名、作者发送给站务，审核通过后将用于之后的比赛。")));
+    if (path == QLatin1String("/Home/Resource/resourceList"))
+        return skins();
+    return html(HtmlPage(QStringLiteral("页面不存在")).paragraph(QStringLiteral("您访问的页面不存在。")),
+                404);
+}
+
+PageController::Page PageController::registration(const httplib::Request &req)
+{
+    HtmlPage page(QStringLiteral("注册墨竹中文网帐号"));
+    int status = 200;
+    if (req.method == "POST") {
+        FormFields form;
+        FormDecoder::decode(QByteArray::fromStdString(req.body), true, &form);
+        const QString name = QString::fromUtf8(form.value("username")).trimmed();
+        const QString password = QString::fromUtf8(form.value("password"));
+        QString error;
+        if (password != QString::fromUtf8(form.value("password2")))
+            error = QStringLiteral("两次输入的密码不一致！");
+        else if (m_ctx.accounts.registerUser(name, password, &error))
+            return html(HtmlPage(QStringLiteral("注册成功"))
+                            .paragraph(QStringLiteral("帐号 %1 注册成功，请在跟打器中登录。").arg(name)));
+        page.raw(QStringLiteral("<p style=\"color:red\">") + HtmlPage::escape(error) +
+                 QStringLiteral("</p>\n"));
+        status = 400;
+    }
+    page.raw(
+        QStringLiteral("<form method=\"post\" action=\"/register\">"
+                       "<p><label>帐号: <input name=\"username\" maxlength=\"20\" required></label></p>"
+                       "<p><label>密码: <input name=\"password\" type=\"password\" maxlength=\"64\" required>"
+                       "</label></p><p><label>确认密码: <input name=\"password2\" type=\"password\" "
+                       "maxlength=\"64\" required></label></p><p><button type=\"submit\">注册</button></p>"
+                       "</form>\n"));
+    page.heading(QStringLiteral("下载"));
+    const QJsonObject files = m_ctx.downloads.manifest();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        page.link(it.key(),
+                  it.key().mid(1) +
+                      QStringLiteral("（%1 字节，SHA-256 %2）")
+                          .arg(it.value().toObject().value(QStringLiteral("size")).toDouble(), 0, 'f', 0)
+                          .arg(it.value().toObject().value(QStringLiteral("sha256")).toString()));
+    return html(page, status);
+}
+
+PageController::Page PageController::home(const UserAccount &user)
+{
+    HtmlPage page(QStringLiteral("墨竹中文网"));
+    page.paragraph(QStringLiteral("墨竹中文网——跟打、比赛、挑战，以文会友。"));
+    if (user.isValid()) {
+        page.heading(QStringLiteral("欢迎您，%1").arg(user.username));
+        page.paragraph(QStringLiteral("积分：%1 云钻：%2 武力值：%3 头衔：%4")
+                           .arg(user.score)
+                           .arg(user.diamond)
+                           .arg(user.force)
+                           .arg(user.title));
+        page.heading(QStringLiteral("消息"));
+        const QStringList messages = m_ctx.accounts.takeMessages(user.id);
+        if (messages.isEmpty())
+            page.paragraph(QStringLiteral("暂无消息"));
+        for (const QString &m : messages)
+            page.paragraph(m);
+    }
+    page.link(QStringLiteral("/index.php/Rank/result"), QStringLiteral("查看今日排行"));
+    return html(page);
+}
+
+PageController::Page PageController::overview()
+{
+    HtmlPage page(QStringLiteral("今日排行"));
+    for (int kind : {int(Competition::Regular), int(Competition::Listening), int(Competition::Tournament),
+                     int(Competition::KeyStar)}) {
+        const Competition c = m_ctx.texts.existingCompetition(kind, QString(), m_ctx.clock.period());
+        page.heading(Competition::kindName(kind) + (c.isValid() ? QStringLiteral("：") + c.name : QString()));
+        page.table(rankHeaders, c.isValid() ? rankRows(m_ctx.results.ranking(QString(), c.id, 10))
+                                            : QVector<QStringList>());
+    }
+    return html(page);
+}
+
+PageController::Page PageController::competitionRank(int kind, const QString &groupNumber, int period)
+{
+    if (kind == Competition::CloudGroup && m_ctx.texts.groupName(groupNumber).isEmpty()) {
+        HtmlPage page(QStringLiteral("云跟打排行"));
+        for (const auto &g : m_ctx.texts.cloudGroups())
+            page.link(QStringLiteral("/index.php/Rank/groupCompetitionRank?groupNumber=") + g.second,
+                      g.first);
+        return html(page);
+    }
+    const int p = period > 0 ? period : m_ctx.clock.period();
+    const Competition c = m_ctx.texts.existingCompetition(kind, groupNumber, p);
+    HtmlPage page(c.isValid() ? c.name + QStringLiteral("排行")
+                              : Competition::kindName(kind) + QStringLiteral("第%1期排行").arg(p));
+    if (c.isValid())
+        page.paragraph(c.tips);
+    page.table(rankHeaders,
+               c.isValid() ? rankRows(m_ctx.results.ranking(QString(), c.id, 100)) : QVector<QStringList>());
+    return html(page);
+}
+
+PageController::Page PageController::titleRank(const QString &title, const QString &order)
+{
+    QVector<ResultEntry> ranking = m_ctx.results.ranking(title, 0, 200);
+    if (order == QLatin1String("击键"))
+        std::stable_sort(ranking.begin(), ranking.end(), [](const ResultEntry &a, const ResultEntry &b) {
+            return a.keystrokes > b.keystrokes;
+        });
+    else if (order == QLatin1String("码长"))
+        std::stable_sort(ranking.begin(), ranking.end(),
+                         [](const ResultEntry &a, const ResultEntry &b) { return a.maChang < b.maChang; });
+    HtmlPage page(QStringLiteral("《%1》排行").arg(title));
+    page.paragraph(QStringLiteral("按%1排序").arg(order.isEmpty() ? QStringLiteral("速度") : order));
+    page.table(rankHeaders, rankRows(ranking));
+    return html(page);
+}
+
+PageController::Page PageController::records(const UserAccount &user)
+{
+    HtmlPage page(QStringLiteral("%1的打字记录").arg(user.username));
+    page.paragraph(QStringLiteral("累计 %1 段，%2 字，%3 键，用时 %4 秒")
+                       .arg(user.totalRecord)
+                       .arg(user.totalWordNum)
+                       .arg(user.totalKeystrokes)
+                       .arg(fixed(user.totalTime)));
+    QVector<QStringList> rows;
+    for (const ResultEntry &e : m_ctx.results.records(user.id, 200))
+        rows.append({when(e.createdAt), e.textTitle, fixed(e.speed), fixed(e.keystrokes), fixed(e.maChang),
+                     QString::number(e.wordNum)});
+    page.table({QStringLiteral("时间"), QStringLiteral("标题"), QStringLiteral("速度"),
+                QStringLiteral("击键"), QStringLiteral("码长"), QStringLiteral("字数")},
+               rows);
+    return html(page);
+}
+
+PageController::Page PageController::recordsCsv(const UserAccount &user)
+{
+    auto cell = [](QString text) {
+        // Quote every cell; a leading formula character is neutralised for spreadsheet programs.
+        if (text.startsWith(QLatin1Char('=')) || text.startsWith(QLatin1Char('+')) ||
+            text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('\''));
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
+    QString csv = QStringLiteral("\xFEFF时间,标题,速度,击键,码长,字数\r\n");
+    for (const ResultEntry &e : m_ctx.results.records(user.id, 100000))
+        csv += cell(when(e.createdAt)) + QLatin1Char(',') + cell(e.textTitle) + QLatin1Char(',') +
+               fixed(e.speed) + QLatin1Char(',') + fixed(e.keystrokes) + QLatin1Char(',') + fixed(e.maChang) +
+               QLatin1Char(',') + QString::number(e.wordNum) + QStringLiteral("\r\n");
+    Page p;
+    p.body = csv;
+    p.contentType = QStringLiteral("text/csv; charset=utf-8");
+    p.fileName = QStringLiteral("records.csv");
+    return p;
+}
+
+PageController::Page PageController::chat()
+{
+    HtmlPage page(QStringLiteral("墨竹畅聊"));
+    QSqlDatabase db = m_ctx.database.connection();
+    QSqlQuery q(db);
+    QVector<QStringList> rows;
+    if (q.exec(QStringLiteral("SELECT p.created_at, u.username, p.body FROM web_posts p JOIN users u "
+                              "ON u.id = p.user_id ORDER BY p.id DESC LIMIT 50"))) {
+        while (q.next())
+            rows.append(
+                QStringList{when(q.value(0).toLongLong()), q.value(1).toString(), q.value(2).toString()});
+    }
+    page.table({QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("内容")}, rows);
+    return html(page);
+}
+
+PageController::Page PageController::battle(const UserAccount &user)
+{
+    HtmlPage page(QStringLiteral("墨竹战场"));
+    if (!user.isValid())
+        return html(page.paragraph(QStringLiteral("登录后可查看自己的挑战记录。")));
+    page.paragraph(QStringLiteral("挑战成功：%1次 挑战失败：%2次 武力值：%3")
+                       .arg(user.challengeSuccess)
+                       .arg(user.challengeFail)
+                       .arg(user.force));
+    for (const QString &line : m_ctx.results.challengeHistory(user.id, 50))
+        page.paragraph(line);
+    return html(page);
+}
+
+PageController::Page PageController::tasks(const UserAccount &user)
+{
+    HtmlPage page(QStringLiteral("任务系统"));
+    if (!user.isValid())
+        return html(page.paragraph(QStringLiteral("登录后可查看每日任务。")));
+    const QString today = m_ctx.clock.today().toString(Qt::ISODate);
+    page.table({QStringLiteral("任务"), QStringLiteral("奖励"), QStringLiteral("状态")},
+               {{QStringLiteral("每日签到"), QStringLiteral("积分+%1").arg(m_ctx.config.signScore),
+                 user.signDay == today ? QStringLiteral("已完成") : QStringLiteral("未完成")},
+                {QStringLiteral("上传一次比赛成绩"), QStringLiteral("积分+%1").arg(m_ctx.config.uploadScore),
+                 QStringLiteral("每次上传")},
+                {QStringLiteral("完成一次门派挑战"),
+                 QStringLiteral("武力值+%1").arg(m_ctx.config.challengeSuccessScore),
+                 user.challengeDay == today ? QStringLiteral("已完成") : QStringLiteral("未完成")}});
+    return html(page);
+}
+
+PageController::Page PageController::activity()
+{
+    HtmlPage page(QStringLiteral("打字活动"));
+    page.paragraph(
+        QStringLiteral("每日四项比赛：墨竹杯、听打赛、锦标赛、启明杯，另有云跟打群赛与每日空投。"));
+    for (int kind : {int(Competition::Regular), int(Competition::Listening), int(Competition::Tournament),
+                     int(Competition::KeyStar)})
+        page.paragraph(Competition::kindName(kind) + QStringLiteral("第%1期").arg(m_ctx.clock.period()));
+    const auto drop = m_ctx.texts.airdrop();
+    if (drop.first > 0)
+        page.paragraph(QStringLiteral("今日空投文本：《%1》，挑战成功即可领取物资。").arg(drop.second));
+    return html(page);
+}
+
+PageController::Page PageController::skins()
+{
+    HtmlPage page(QStringLiteral("皮肤市场"));
+    const QStringList files = QDir(QDir(m_ctx.config.dataDir).filePath(QStringLiteral("downloads")))
+                                  .entryList({QStringLiteral("*.css")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        page.paragraph(QStringLiteral("暂无皮肤，敬请期待。"));
+    for (const QString &f : files)
+        page.link(QLatin1Char('/') + f, f.chopped(4));
+    page.paragraph(QStringLiteral("下载后放入软件目录的 skin 文件夹即可在皮肤菜单中选用。"));
+    return html(page);
+}
+
+PageController::Page PageController::post(const QString &id)
+{
+    if (id == QLatin1String("218"))
+        return html(HtmlPage(QStringLiteral("墨竹跟打器 iOS 版"))
+                        .paragraph(QStringLiteral("iOS 版正在开发中，敬请期待。")));
+    if (id == QLatin1String("2862"))
+        return html(
+            HtmlPage(QStringLiteral("墨竹江湖全新玩法"))
+                .paragraph(
+                    QStringLiteral("在门派挑战中选择一位武林强者，打同一篇文本，速度超过对方即挑战成功。"))
+                .paragraph(QStringLiteral("每日首次挑战免费，之后每次消耗1云钻；挑战成功获得武力值。"))
+                .paragraph(QStringLiteral("获取空投后完成对空投文本的挑战，即可领取空投物资。")));
+    return html(HtmlPage(QStringLiteral("帖子不存在")).paragraph(QStringLiteral("该帖子不存在或已删除。")),
+                404);
+}

@@ -1,0 +1,201 @@
+#include "resultstore.h"
+
+#include "clock.h"
+#include "database.h"
+#include "sql.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace
+{
+QString json(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+ResultEntry entryFrom(const QSqlQuery &q)
+{
+    ResultEntry e;
+    e.userId = q.value(QStringLiteral("user_id")).toLongLong();
+    e.username = q.value(QStringLiteral("username")).toString();
+    e.sectName = q.value(QStringLiteral("sect_name")).toString();
+    e.specialTitle = q.value(QStringLiteral("special_title")).toString();
+    e.textTitle = q.value(QStringLiteral("text_title")).toString();
+    e.speed = q.value(QStringLiteral("speed")).toDouble();
+    e.keystrokes = q.value(QStringLiteral("keystrokes")).toDouble();
+    e.maChang = q.value(QStringLiteral("ma_chang")).toDouble();
+    e.wordNum = q.value(QStringLiteral("word_num")).toInt();
+    e.metrics = QJsonDocument::fromJson(q.value(QStringLiteral("metrics")).toString().toUtf8()).object();
+    e.typingOverTime = q.value(QStringLiteral("typing_over_time")).toLongLong();
+    e.inputMethod = q.value(QStringLiteral("input_method")).toString();
+    e.createdAt = q.value(QStringLiteral("created_at")).toLongLong();
+    return e;
+}
+} // namespace
+
+ResultStore::ResultStore(Database &db, const Clock &clock)
+    : m_db(db)
+    , m_clock(clock)
+{
+}
+
+bool ResultStore::addResult(const ResultEntry &e)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(
+               db,
+               QStringLiteral(
+                   "INSERT INTO results (user_id, text_title, competition_id, speed, keystrokes, ma_chang, "
+                   "word_num, wrong_num, typing_time, metrics, typing_over_time, is_first_submit, "
+                   "skill_hit_num, group_number, raw_result, input_method, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {e.userId, e.textTitle,
+                e.competitionId > 0 ? QVariant(e.competitionId) : QVariant(QVariant::LongLong), e.speed,
+                e.keystrokes, e.maChang, e.wordNum, e.wrongNum, e.typingTime, json(e.metrics),
+                e.typingOverTime, e.firstSubmit ? 1 : 0, e.skillHitNum, e.groupNumber, e.rawResult,
+                e.inputMethod, m_clock.nowSecs()}) == 1;
+}
+
+QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 competitionId, int limit)
+{
+    QSqlDatabase db = m_db.connection();
+    QSqlQuery q(db);
+    const QString select =
+        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title FROM results r "
+                       "JOIN users u ON u.id = r.user_id WHERE %1 "
+                       "ORDER BY r.speed DESC, r.id ASC LIMIT 5000");
+    const bool ok = competitionId > 0
+                        ? Sql::exec(q, select.arg(QStringLiteral("r.competition_id = ?")), {competitionId})
+                        : Sql::exec(q, select.arg(QStringLiteral("r.text_title = ?")), {textTitle});
+    QVector<ResultEntry> out;
+    QHash<qint64, int> index;
+    while (ok && q.next()) {
+        const qint64 user = q.value(QStringLiteral("user_id")).toLongLong();
+        auto it = index.find(user);
+        if (it != index.end()) {
+            ++out[*it].uploads;
+            continue;
+        }
+        if (out.size() >= limit)
+            continue;
+        index.insert(user, out.size());
+        out.append(entryFrom(q));
+    }
+    return out;
+}
+
+double ResultStore::bestSpeed(qint64 userId, const QString &textTitle)
+{
+    QSqlDatabase db = m_db.connection();
+    const QVariant v =
+        Sql::scalar(db, QStringLiteral("SELECT MAX(speed) FROM results WHERE user_id = ? AND text_title = ?"),
+                    {userId, textTitle});
+    return v.isNull() ? -1 : v.toDouble();
+}
+
+bool ResultStore::addRecord(const ResultEntry &e, const QString &content, bool systemText)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral(
+                           "INSERT INTO records (user_id, text_title, content, speed, keystrokes, ma_chang, "
+                           "word_num, metrics, typing_over_time, is_system_text, input_method, created_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {e.userId, e.textTitle, content, e.speed, e.keystrokes, e.maChang, e.wordNum,
+                        json(e.metrics), e.typingOverTime, systemText ? 1 : 0, e.inputMethod,
+                        m_clock.nowSecs()}) == 1;
+}
+
+QVector<ResultEntry> ResultStore::records(qint64 userId, int limit)
+{
+    QSqlDatabase db = m_db.connection();
+    QSqlQuery q(db);
+    QVector<ResultEntry> out;
+    if (Sql::exec(
+            q,
+            QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title FROM records r "
+                           "JOIN users u ON u.id = r.user_id WHERE r.user_id = ? ORDER BY r.id DESC LIMIT ?"),
+            {userId, limit})) {
+        while (q.next())
+            out.append(entryFrom(q));
+    }
+    return out;
+}
+
+bool ResultStore::addLog(qint64 userId, const QString &content)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(
+               db, QStringLiteral("INSERT INTO client_logs (user_id, content, created_at) VALUES (?, ?, ?)"),
+               {userId > 0 ? QVariant(userId) : QVariant(QVariant::LongLong), content, m_clock.nowSecs()}) ==
+           1;
+}
+
+bool ResultStore::countLookup(const QString &word, const QString &edition)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("INSERT INTO lookups (word, edition, times) VALUES (?, ?, 1) "
+                                      "ON CONFLICT (word, edition) DO UPDATE SET times = lookups.times + 1"),
+                       {word, edition}) == 1;
+}
+
+qint64 ResultStore::openChallenge(qint64 challengerId, qint64 targetId, int kind, const QString &textTitle)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::scalar(db,
+                       QStringLiteral(
+                           "INSERT INTO challenges (challenger_id, target_id, kind, text_title, created_at) "
+                           "VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                       {challengerId, targetId, kind, textTitle, m_clock.nowSecs()}, 0)
+        .toLongLong();
+}
+
+bool ResultStore::takeOpenChallenge(qint64 challengerId, qint64 targetId, QString *textTitle,
+                                    qint64 *challengeId)
+{
+    QSqlDatabase db = m_db.connection();
+    const QSqlRecord r =
+        Sql::one(db,
+                 QStringLiteral("SELECT id, text_title FROM challenges WHERE challenger_id = ? AND "
+                                "target_id = ? AND outcome IS NULL ORDER BY id DESC LIMIT 1"),
+                 {challengerId, targetId});
+    if (r.isEmpty())
+        return false;
+    *challengeId = r.value(0).toLongLong();
+    *textTitle = r.value(1).toString();
+    return true;
+}
+
+bool ResultStore::settleChallenge(qint64 challengeId, bool won)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("UPDATE challenges SET outcome = ? WHERE id = ? AND outcome IS NULL"),
+                       {won ? 1 : 0, challengeId}) == 1;
+}
+
+QStringList ResultStore::challengeHistory(qint64 userId, int limit)
+{
+    QSqlDatabase db = m_db.connection();
+    QSqlQuery q(db);
+    QStringList out;
+    if (Sql::exec(q,
+                  QStringLiteral("SELECT a.username, b.username, c.text_title, c.outcome, c.created_at "
+                                 "FROM challenges c JOIN users a ON a.id = c.challenger_id "
+                                 "JOIN users b ON b.id = c.target_id WHERE c.outcome IS NOT NULL AND "
+                                 "(c.challenger_id = ? OR c.target_id = ?) ORDER BY c.id DESC LIMIT ?"),
+                  {userId, userId, limit})) {
+        while (q.next()) {
+            const QString when =
+                QDateTime::fromSecsSinceEpoch(q.value(4).toLongLong(), Qt::OffsetFromUTC, 8 * 3600)
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            out << QStringLiteral("%1 %2 挑战 %3（%4）：%5")
+                       .arg(when, q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toInt() == 1 ? QStringLiteral("成功") : QStringLiteral("失败"));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,194 @@
+#include "schema.h"
+
+#include "seedtexts.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace
+{
+
+QString dialect(QString sql, bool postgres)
+{
+    sql.replace(QLatin1String("%ID%"), postgres ? QLatin1String("BIGSERIAL PRIMARY KEY")
+                                                : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    return sql;
+}
+
+bool run(QSqlDatabase &db, bool postgres, const QStringList &statements)
+{
+    QSqlQuery q(db);
+    for (const QString &s : statements) {
+        if (!q.exec(dialect(s, postgres))) {
+            qWarning("schema: %s: %s", qPrintable(s.left(60)), qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createAccounts(QSqlDatabase &db, bool pg)
+{
+    return run(
+        db, pg,
+        {QStringLiteral(
+             "CREATE TABLE users (id %ID%, username TEXT NOT NULL UNIQUE, "
+             "password_hash TEXT NOT NULL, created_at BIGINT NOT NULL, first_day TEXT NOT NULL, "
+             "title TEXT NOT NULL DEFAULT '新手', score INTEGER NOT NULL DEFAULT 0, "
+             "diamond INTEGER NOT NULL DEFAULT 0, force_value INTEGER NOT NULL DEFAULT 0, "
+             "challenge_success INTEGER NOT NULL DEFAULT 0, "
+             "challenge_fail INTEGER NOT NULL DEFAULT 0, "
+             "daily_record INTEGER NOT NULL DEFAULT 0, daily_day TEXT NOT NULL DEFAULT '', "
+             "total_record BIGINT NOT NULL DEFAULT 0, total_keystrokes BIGINT NOT NULL DEFAULT 0, "
+             "total_time DOUBLE PRECISION NOT NULL DEFAULT 0, "
+             "total_word_num BIGINT NOT NULL DEFAULT 0, sign_day TEXT NOT NULL DEFAULT '', "
+             "sect_name TEXT NOT NULL DEFAULT '逍遥派', special_title TEXT NOT NULL DEFAULT '', "
+             "input_method TEXT NOT NULL DEFAULT '', keyboard TEXT NOT NULL DEFAULT '', "
+             "challenge_day TEXT NOT NULL DEFAULT '', challenges_today INTEGER NOT NULL DEFAULT 0, "
+             "tournament_period INTEGER NOT NULL DEFAULT 0)"),
+         QStringLiteral("CREATE TABLE tokens (token_hash TEXT PRIMARY KEY, "
+                        "user_id BIGINT NOT NULL REFERENCES users(id), created_at BIGINT NOT NULL)"),
+         QStringLiteral(
+             "CREATE TABLE messages (id %ID%, user_id BIGINT NOT NULL REFERENCES users(id), "
+             "body TEXT NOT NULL, is_read INTEGER NOT NULL DEFAULT 0, created_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE TABLE service_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)")});
+}
+
+bool createTexts(QSqlDatabase &db, bool pg)
+{
+    return run(
+        db, pg,
+        {QStringLiteral("CREATE TABLE texts (id %ID%, title TEXT NOT NULL UNIQUE, content TEXT NOT NULL, "
+                        "category TEXT NOT NULL DEFAULT 'article', created_at BIGINT NOT NULL)"),
+         QStringLiteral(
+             "CREATE TABLE competitions (id %ID%, kind INTEGER NOT NULL, "
+             "group_number TEXT NOT NULL DEFAULT '', period INTEGER NOT NULL, name TEXT NOT NULL UNIQUE, "
+             "text_id BIGINT NOT NULL REFERENCES texts(id), tips TEXT NOT NULL DEFAULT '', "
+             "skill_key TEXT NOT NULL DEFAULT '', UNIQUE (kind, group_number, period))"),
+         QStringLiteral("CREATE TABLE cloud_groups (id %ID%, group_name TEXT NOT NULL, "
+                        "group_number TEXT NOT NULL UNIQUE)"),
+         QStringLiteral("CREATE TABLE web_posts (id %ID%, user_id BIGINT NOT NULL REFERENCES users(id), "
+                        "title TEXT NOT NULL, body TEXT NOT NULL, segment_content TEXT, "
+                        "segment_number INTEGER NOT NULL DEFAULT 0, created_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE TABLE airdrops (id %ID%, period INTEGER NOT NULL UNIQUE, "
+                        "text_id BIGINT NOT NULL REFERENCES texts(id), reward INTEGER NOT NULL)"),
+         QStringLiteral("CREATE TABLE airdrop_claims (airdrop_id BIGINT NOT NULL REFERENCES airdrops(id), "
+                        "user_id BIGINT NOT NULL REFERENCES users(id), PRIMARY KEY (airdrop_id, user_id))")});
+}
+
+bool createResults(QSqlDatabase &db, bool pg)
+{
+    return run(
+        db, pg,
+        {QStringLiteral("CREATE TABLE results (id %ID%, user_id BIGINT NOT NULL REFERENCES users(id), "
+                        "text_title TEXT NOT NULL, competition_id BIGINT REFERENCES competitions(id), "
+                        "speed DOUBLE PRECISION NOT NULL, keystrokes DOUBLE PRECISION NOT NULL, "
+                        "ma_chang DOUBLE PRECISION NOT NULL, word_num INTEGER NOT NULL, "
+                        "wrong_num INTEGER NOT NULL, typing_time TEXT NOT NULL, metrics TEXT NOT NULL, "
+                        "typing_over_time BIGINT NOT NULL, is_first_submit INTEGER NOT NULL, "
+                        "skill_hit_num INTEGER NOT NULL, group_number TEXT NOT NULL DEFAULT '', "
+                        "raw_result TEXT NOT NULL DEFAULT '', input_method TEXT NOT NULL DEFAULT '', "
+                        "created_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE INDEX results_by_title ON results (text_title, speed)"),
+         QStringLiteral("CREATE INDEX results_by_competition ON results (competition_id, speed)"),
+         QStringLiteral("CREATE TABLE records (id %ID%, user_id BIGINT NOT NULL REFERENCES users(id), "
+                        "text_title TEXT NOT NULL, content TEXT NOT NULL, speed DOUBLE PRECISION NOT NULL, "
+                        "keystrokes DOUBLE PRECISION NOT NULL, ma_chang DOUBLE PRECISION NOT NULL, "
+                        "word_num INTEGER NOT NULL, metrics TEXT NOT NULL, typing_over_time BIGINT NOT NULL, "
+                        "is_system_text INTEGER NOT NULL, input_method TEXT NOT NULL DEFAULT '', "
+                        "created_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE INDEX records_by_user ON records (user_id, id)"),
+         QStringLiteral("CREATE TABLE client_logs (id %ID%, user_id BIGINT, content TEXT NOT NULL, "
+                        "created_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE TABLE lookups (word TEXT NOT NULL, edition TEXT NOT NULL, "
+                        "times INTEGER NOT NULL, PRIMARY KEY (word, edition))"),
+         QStringLiteral(
+             "CREATE TABLE challenges (id %ID%, challenger_id BIGINT NOT NULL REFERENCES users(id), "
+             "target_id BIGINT NOT NULL REFERENCES users(id), kind INTEGER NOT NULL, "
+             "text_title TEXT NOT NULL, created_at BIGINT NOT NULL, outcome INTEGER)")});
+}
+
+bool seed(QSqlDatabase &db, bool)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO texts (title, content, category, created_at) VALUES (?, ?, 'article', ?)"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const auto &text : SeedTexts::articles()) {
+        q.addBindValue(text.first);
+        q.addBindValue(text.second);
+        q.addBindValue(now);
+        if (!q.exec())
+            return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO cloud_groups (group_name, group_number) VALUES (?, ?)"));
+    for (const auto &group : SeedTexts::cloudGroups()) {
+        q.addBindValue(group.first);
+        q.addBindValue(group.second);
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<Schema::Migration> &Schema::migrations()
+{
+    static const std::vector<Migration> list = {
+        {1, QStringLiteral("accounts, tokens and messages"), createAccounts},
+        {2, QStringLiteral("texts, competitions, groups and airdrops"), createTexts},
+        {3, QStringLiteral("results, records, logs, lookups and challenges"), createResults},
+        {4, QStringLiteral("built-in texts and cloud groups"), seed},
+    };
+    return list;
+}
+
+int Schema::currentVersion(QSqlDatabase &db)
+{
+    if (!db.tables().contains(QStringLiteral("schema_version")))
+        return 0;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")))
+        return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool Schema::migrate(QSqlDatabase &db, bool postgres, QString *error)
+{
+    if (!db.tables().contains(QStringLiteral("schema_version"))) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral(
+                "CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                "applied_at BIGINT NOT NULL)"))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    const int have = currentVersion(db);
+    if (have < 0) {
+        *error = QStringLiteral("cannot read the schema version");
+        return false;
+    }
+    for (const Migration &m : migrations()) {
+        if (m.version <= have)
+            continue;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"));
+        q.addBindValue(m.version);
+        q.addBindValue(m.name);
+        q.addBindValue(QDateTime::currentSecsSinceEpoch());
+        if (!m.apply(db, postgres) || !q.exec()) {
+            *error = QStringLiteral("migration %1 (%2) failed: %3")
+                         .arg(m.version)
+                         .arg(m.name, db.lastError().text());
+            db.rollback();
+            return false;
+        }
+        db.commit();
+    }
+    return true;
+}

@@ -1,0 +1,72 @@
+#include "serviceconfig.h"
+
+namespace
+{
+bool toInt(const QString &text, int *out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+} // namespace
+
+bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &opt = args.at(i);
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            *error = usage();
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("option %1 needs a value\n").arg(opt) + usage();
+            return false;
+        }
+        const QString value = args.at(++i);
+        bool ok = true;
+        if (opt == QLatin1String("--port"))
+            ok = toInt(value, &port) && port >= 0 && port < 65536;
+        else if (opt == QLatin1String("--host"))
+            host = value;
+        else if (opt == QLatin1String("--threads"))
+            ok = toInt(value, &workerThreads) && workerThreads > 0;
+        else if (opt == QLatin1String("--db")) {
+            dbDriver = QStringLiteral("QSQLITE");
+            sqliteFile = value;
+        } else if (opt == QLatin1String("--pg")) {
+            dbDriver = QStringLiteral("QPSQL");
+            postgresOptions = value;
+        } else if (opt == QLatin1String("--data"))
+            dataDir = value;
+        else if (opt == QLatin1String("--sign-salt"))
+            signSalt = value;
+        else if (opt == QLatin1String("--result-key"))
+            resultKey = value;
+        else if (opt == QLatin1String("--new-version"))
+            newVersion = value;
+        else if (opt == QLatin1String("--update-status"))
+            ok = toInt(value, &newVersionUpdateStatus);
+        else if (opt == QLatin1String("--obsolete"))
+            obsoleteVersions = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else {
+            *error = QStringLiteral("unknown option %1\n").arg(opt) + usage();
+            return false;
+        }
+        if (!ok) {
+            *error = QStringLiteral("bad value for %1: %2\n").arg(opt, value) + usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString ServiceConfig::usage()
+{
+    return QStringLiteral(
+        "usage: mozhu-server [--port N] [--host ADDR] [--db FILE.sqlite | --pg \"host=.. dbname=.. "
+        "user=..\"]\n"
+        "                    [--data DIR] [--threads N] [--sign-salt TEXT] [--result-key DIGITS]\n"
+        "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n");
+}

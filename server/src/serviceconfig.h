@@ -1,0 +1,56 @@
+// The service's settings: where it listens, where it keeps its data and the values it hands out.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Settings of one service instance. Every member has a working default, so a bare
+/// `ServiceConfig{}` runs a local service on loopback with an SQLite file in the current folder.
+class ServiceConfig
+{
+public:
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8080; ///< 0 picks a free port (tests)
+    int workerThreads = 8;
+
+    /// Storage: "QSQLITE" with `sqliteFile`, or "QPSQL" with the libpq-style `postgresOptions`
+    /// ("host=/run/pg port=5432 dbname=mozhu user=mozhu"; the password comes from PGPASSWORD).
+    QString dbDriver = QStringLiteral("QSQLITE");
+    QString sqliteFile = QStringLiteral("mozhu.sqlite");
+    QString postgresOptions;
+
+    /// Folder of served files: downloads/ (packages at the site root), Public/ (pictures),
+    /// texts/ (articles imported at start), skins/ (the skin market).
+    QString dataDir = QStringLiteral(".");
+
+    /// Appended to the sorted parameter string before hashing; the program must use the same.
+    QString signSalt = QStringLiteral("MoZhu#Sign@2014v168");
+    /// Key of the HMAC behind the result line's 哈希 field.
+    QString resultKey = QStringLiteral("2014120168");
+
+    // Values of the base information.
+    QString newVersion = QStringLiteral("v1.68");
+    QString newVersionRemark;
+    QString newVersionTime = QStringLiteral("2021-04-27");
+    int newVersionUpdateStatus = 0;
+    QStringList obsoleteVersions; ///< running one of these forces an update
+    QString versionSuffix;
+    QString competitionTips = QStringLiteral("欢迎来到墨竹中文网！");
+    int voiceTypingNum = 500;
+    int signScore = 5;
+    int uploadScore = 1;
+    int challengeSuccessScore = 2;
+    int challengeFailScore = 1;
+    int challengeUseScore = 1;
+    int challengeNumLimit = 1;
+    int tournamentScore = 5;
+    int tournamentNumLimit = 0;
+    int tournamentScoreLimit = 0;
+    QString sectChallengeRule;
+
+    /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--threads N",
+    /// "--sign-salt S", "--result-key K", "--new-version V", "--update-status N",
+    /// "--obsolete V1,V2". Returns false with `error` set on an unknown or incomplete option.
+    bool parseArguments(const QStringList &args, QString *error);
+    static QString usage();
+};

@@ -1,0 +1,52 @@
+#include "servicecontext.h"
+
+#include "credentials.h"
+#include "schema.h"
+#include "sql.h"
+
+#include <QDir>
+
+ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
+    : config(cfg)
+    , clock(clk)
+    , database(cfg)
+    , accounts(database, clk)
+    , texts(database, clk)
+    , results(database, clk)
+    , signer(cfg.signSalt)
+    , downloads(QDir(cfg.dataDir).filePath(QStringLiteral("downloads")))
+{
+}
+
+bool ServiceContext::prepare(QString *error)
+{
+    if (!Credentials::initialise()) {
+        *error = QStringLiteral("libsodium failed to initialise");
+        return false;
+    }
+    QSqlDatabase db = database.connection();
+    if (!db.isOpen()) {
+        *error = QStringLiteral("cannot open the database: ") + database.lastError();
+        return false;
+    }
+    if (!Schema::migrate(db, database.isPostgres(), error))
+        return false;
+    texts.importFolder(QDir(config.dataDir).filePath(QStringLiteral("texts")));
+    Sql::change(db,
+                QStringLiteral("INSERT INTO service_settings (name, value) VALUES ('voice_token', ?) "
+                               "ON CONFLICT (name) DO NOTHING"),
+                {Credentials::newToken().left(32)});
+    voiceToken =
+        Sql::scalar(db, QStringLiteral("SELECT value FROM service_settings WHERE name = 'voice_token'"))
+            .toString();
+    if (voiceToken.isEmpty()) {
+        *error = QStringLiteral("cannot read the service settings");
+        return false;
+    }
+    return true;
+}
+
+QString ServiceContext::siteRoot(const QString &host)
+{
+    return QStringLiteral("http://") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+}

@@ -1,0 +1,43 @@
+// Everything an endpoint or page needs: settings, clock, storage, signer and media.
+#pragma once
+
+#include "accountstore.h"
+#include "database.h"
+#include "downloadcatalog.h"
+#include "requestsigner.h"
+#include "resultstore.h"
+#include "serviceconfig.h"
+#include "speechsynthesizer.h"
+#include "textstore.h"
+
+#include <QString>
+
+class Clock;
+
+/// The shared state of one running service. Its members are safe to use from every worker
+/// thread (storage opens a connection per thread; speech serialises itself).
+class ServiceContext
+{
+public:
+    ServiceContext(const ServiceConfig &config, const Clock &clock);
+
+    /// Creates or upgrades the schema, imports the texts of the data folder and loads the voice
+    /// token; false with `error` set when storage is not usable.
+    bool prepare(QString *error);
+
+    const ServiceConfig config;
+    const Clock &clock;
+    Database database;
+    AccountStore accounts;
+    TextStore texts;
+    ResultStore results;
+    RequestSigner signer;
+    DownloadCatalog downloads;
+    SpeechSynthesizer speech;
+    /// Access token of "/text2audio", handed out with the base information; kept in storage so it
+    /// survives restarts.
+    QString voiceToken;
+
+    /// "http://" + host, the root of absolute links back to this service.
+    static QString siteRoot(const QString &host);
+};

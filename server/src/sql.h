@@ -1,0 +1,21 @@
+// Small helpers around QSqlQuery: bind positional values, run, read one row.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantList>
+
+class Sql
+{
+public:
+    /// Prepares `sql` on `db`, binds `values` in order and runs it; logs and returns false on error.
+    static bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});
+    /// The first row of a query, or an empty record when there is none or it failed.
+    static QSqlRecord one(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+    /// The first column of the first row, or `fallback`.
+    static QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
+                           const QVariant &fallback = QVariant());
+    /// Runs a statement that changes rows; the number changed, -1 on error.
+    static int change(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+};

@@ -1,0 +1,10 @@
+// The wall clock.
+#pragma once
+
+#include "clock.h"
+
+class SystemClock : public Clock
+{
+public:
+    qint64 nowSecs() const override;
+};

@@ -1,0 +1,62 @@
+// Texts, competitions, cloud groups, the web chat group and airdrops.
+#pragma once
+
+#include "competition.h"
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Database;
+class Clock;
+
+class TextStore
+{
+public:
+    /// Competition texts are cut to this many characters.
+    static constexpr int competitionLength = 300;
+
+    TextStore(Database &db, const Clock &clock);
+
+    /// Adds the "*.txt" files of `folder` as texts titled by their base names (existing titles are
+    /// kept). Returns the number added.
+    int importFolder(const QString &folder);
+    /// The content of a text or a competition with that exact title; false when there is none.
+    bool contentOf(const QString &title, QString *content);
+    /// Titles of all articles, or with `challengeable` only those that somebody has typed.
+    QStringList titles(bool challengeable);
+    /// A random article as (title, content); empty when there is none.
+    QPair<QString, QString> randomText();
+
+    /// Today's competition of `kind` (created on first request); for a cloud group competition
+    /// `groupNumber` names the group. Invalid when there are no texts or no such group.
+    Competition competition(int kind, const QString &groupNumber = QString());
+    Competition competitionByName(const QString &name);
+    /// A competition of an earlier (or today's) period, without creating one.
+    Competition existingCompetition(int kind, const QString &groupNumber, int period);
+    Competition competitionById(qint64 id);
+
+    /// (name, number) of every cloud group.
+    QVector<QPair<QString, QString>> cloudGroups();
+    QString groupName(const QString &groupNumber);
+    /// The group's plain text of the day as (title, content).
+    QPair<QString, QString> groupText(const QString &groupNumber);
+
+    /// Stores a post to the web chat group; a post in the segment format also becomes the
+    /// group's current text.
+    bool addWebPost(qint64 userId, const QString &title, const QString &body);
+    /// The latest segment posted to the web chat group as title, content and segment number.
+    bool latestWebSegment(QString *title, QString *content, int *segment);
+
+    /// Today's airdrop as (airdrop id, text title); id 0 when there are no texts.
+    QPair<qint64, QString> airdrop();
+    /// Gives the airdrop's reward to the user once; returns the reward, 0 when already claimed.
+    int claimAirdrop(qint64 airdropId, qint64 userId);
+    bool airdropClaimed(qint64 airdropId, qint64 userId);
+
+private:
+    qint64 pickText(int salt);
+    Database &m_db;
+    const Clock &m_clock;
+};

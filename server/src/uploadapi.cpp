@@ -1,0 +1,148 @@
+#include "uploadapi.h"
+
+#include "accountapi.h"
+#include "apirouter.h"
+#include "resultlinecheck.h"
+#include "servicecontext.h"
+
+namespace
+{
+
+/// The metric fields shared by results and records.
+ResultEntry readMetrics(const ApiRequest &r)
+{
+    ResultEntry e;
+    e.userId = r.user.id;
+    e.textTitle = r.text("textTitle").left(200);
+    e.speed = r.number("speed");
+    e.keystrokes = r.number("keystrokes");
+    e.maChang = r.number("maChang");
+    e.wordNum = int(r.integer("wordNum"));
+    e.wrongNum = int(r.integer("wrongNum"));
+    e.typingTime = r.text("typingTime").left(20);
+    for (const char *name : {"huiGai", "huiChe", "jianShu", "jianZhun", "repeatNum", "daCi", "backspace",
+                             "xuanChong", "keyMethod", "typingTime", "wrongNum"})
+        e.metrics.insert(QString::fromLatin1(name), r.text(name).left(20));
+    e.metrics.insert(QStringLiteral("speed"), r.text("speed").left(20));
+    e.metrics.insert(QStringLiteral("keystrokes"), r.text("keystrokes").left(20));
+    e.metrics.insert(QStringLiteral("maChang"), r.text("maChang").left(20));
+    e.typingOverTime = r.integer("typingOverTime");
+    e.inputMethod = r.text("inputMethod").left(50);
+    return e;
+}
+
+/// Settles a sect challenge that this result concludes; returns the words for the reply.
+QString settleChallenge(ServiceContext &ctx, const ApiRequest &r, const ResultEntry &e)
+{
+    const qint64 targetId = r.integer("challengeUserId");
+    QString title;
+    qint64 challengeId = 0;
+    if (r.text("challengeFlag") != QLatin1String("2") || targetId <= 0 ||
+        !ctx.results.takeOpenChallenge(r.user.id, targetId, &title, &challengeId) || title != e.textTitle)
+        return QString();
+    const double targetBest = ctx.results.bestSpeed(targetId, title);
+    const bool won = e.speed > targetBest;
+    if (!ctx.results.settleChallenge(challengeId, won))
+        return QString();
+    ctx.accounts.countChallenge(r.user.id, won, won ? ctx.config.challengeSuccessScore : 0);
+    const UserAccount target = ctx.accounts.user(targetId);
+    const QString words = won ? r.text("challengeSuccessContent") : r.text("challengeFailContent");
+    ctx.accounts.addMessage(targetId, QStringLiteral("%1 在《%2》向你发起挑战，%3。%4")
+                                          .arg(r.user.username, title,
+                                               won ? QStringLiteral("挑战成功") : QStringLiteral("挑战失败"),
+                                               words.left(200)));
+    QString reply = won ? QStringLiteral("挑战%1成功！").arg(target.username)
+                        : QStringLiteral("挑战%1失败！").arg(target.username);
+    const qint64 airdropId = r.integer("airdropId", -1);
+    if (won && airdropId > 0 && ctx.texts.airdrop().first == airdropId &&
+        ctx.texts.airdrop().second == title) {
+        const int reward = ctx.texts.claimAirdrop(airdropId, r.user.id);
+        if (reward > 0) {
+            ctx.accounts.addScore(r.user.id, 0, reward, 0);
+            reply += QStringLiteral("获得空投物资：云钻+%1！").arg(reward);
+        }
+    }
+    return reply;
+}
+
+ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
+{
+    ResultEntry e = readMetrics(r);
+    QString content;
+    if (e.textTitle.isEmpty() || !ctx.texts.contentOf(e.textTitle, &content))
+        return ApiReply::refused(QStringLiteral("非系统文本，不能上传成绩！"));
+    if (e.wordNum <= 0 || e.wrongNum < 0 || e.wrongNum * 10 > e.wordNum)
+        return ApiReply::refused(QStringLiteral("成绩错误率超过10%，上传失败！"));
+    if (e.speed <= 0 || e.speed > 2000 || e.keystrokes < 0 || e.maChang < 0)
+        return ApiReply::refused(QStringLiteral("成绩数据异常，上传失败！"));
+    e.rawResult = r.text("rawResult").left(2000);
+    if (!e.rawResult.isEmpty() &&
+        !ResultLineCheck::matches(e.rawResult, r.text("segmentNumber"), r.text("speed"), r.text("keystrokes"),
+                                  r.text("maChang"), ctx.config.resultKey))
+        return ApiReply::refused(QStringLiteral("成绩校验失败，上传失败！"));
+    const Competition competition = ctx.texts.competitionByName(e.textTitle);
+    e.competitionId = competition.id;
+    e.groupNumber = r.text("groupNumber").left(20);
+    e.firstSubmit = r.text("isFirstSubmit") != QLatin1String("0");
+    e.skillHitNum = int(qBound<qint64>(0, r.integer("skillHitNum"), 1000000));
+    if (!ctx.results.addResult(e))
+        return ApiReply::failed();
+    if (e.firstSubmit)
+        ctx.accounts.addScore(r.user.id, ctx.config.uploadScore, 0, 0);
+    QString reply = QStringLiteral("成绩上传成功！");
+    const QString challenge = settleChallenge(ctx, r, e);
+    if (!challenge.isEmpty())
+        reply += challenge;
+    const QString winner = r.text("challengeWinner");
+    if (challenge.isEmpty() && !winner.isEmpty() && winner != r.user.username) {
+        const auto ranking = ctx.results.ranking(e.textTitle, 0, 1000);
+        for (const ResultEntry &row : ranking) {
+            if (row.username == winner) {
+                reply += e.speed > row.speed ? QStringLiteral("你超越了%1！").arg(winner)
+                                             : QStringLiteral("未能超越%1，继续加油！").arg(winner);
+                break;
+            }
+        }
+    }
+    return ApiReply::ok(reply);
+}
+
+} // namespace
+
+void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
+{
+    router.add(QStringLiteral("/Api/Rank/uploadResult"), true,
+               [&ctx](const ApiRequest &r) { return uploadResult(ctx, r); });
+
+    router.add(QStringLiteral("/Api/Record/uploadRecord"), true, [&ctx](const ApiRequest &r) {
+        int records;
+        qint64 keys, words;
+        double time;
+        if (!AccountApi::readIncrements(r, &records, &keys, &time, &words))
+            return ApiReply::refused(QStringLiteral("打字记录数据异常！"));
+        const ResultEntry e = readMetrics(r);
+        if (!ctx.results.addRecord(e, r.text("content").left(20000),
+                                   r.text("isSystemText") == QLatin1String("1")) ||
+            !ctx.accounts.addRecords(r.user.id, records, keys, time, words))
+            return ApiReply::failed();
+        return ApiReply::ok(QStringLiteral("记录上传成功！"));
+    });
+
+    router.add(QStringLiteral("/Api/PcLog/uploadLog"), false, [&ctx](const ApiRequest &r) {
+        const QString content = r.text("content");
+        if (content.isEmpty())
+            return ApiReply::refused(QStringLiteral("日志为空！"));
+        if (!ctx.results.addLog(r.user.id, content.left(1024 * 1024)))
+            return ApiReply::failed();
+        return ApiReply::ok(QStringLiteral("日志上传成功！"));
+    });
+
+    router.add(QStringLiteral("/Api/Rank/sendToWebGroup"), true, [&ctx](const ApiRequest &r) {
+        const QString body = r.text("resultText");
+        if (body.trimmed().isEmpty())
+            return ApiReply::refused(QStringLiteral("发送内容为空！"));
+        if (!ctx.texts.addWebPost(r.user.id, r.text("title").left(200), body.left(20000)))
+            return ApiReply::failed();
+        return ApiReply::ok(QStringLiteral("已发送到墨竹中文网！"));
+    });
+}
