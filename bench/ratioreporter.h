@@ -1,0 +1,54 @@
+// Prints, after the usual table, each benchmark's time as a ratio to its reference.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+/// Benchmarks are paired by name: "Reference/<case>" is the yardstick for "<name>/<case>".
+/// Ratios hold on a noisy machine where absolute times do not.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nratio to reference (lower is faster):\n");
+        for (const auto &[name, time] : times_) {
+            const auto slash = name.find('/');
+            const std::string family = name.substr(0, slash);
+            const std::string rest = slash == std::string::npos ? std::string() : name.substr(slash);
+            if (family == "Reference")
+                continue;
+            const auto reference = times_.find("Reference" + rest);
+            if (reference != times_.end() && reference->second > 0)
+                std::printf("  %-40s %8.3f\n", name.c_str(), time / reference->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+/// main() for a benchmark program that reports ratios.
+#define MZ_BENCHMARK_MAIN()                                                                                  \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        RatioReporter reporter;                                                                              \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                                                        \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
+    }
