@@ -39,45 +39,39 @@ unsigned long X11WindowBridge::atom(const char *name) const
     return XInternAtom(display_, name, False);
 }
 
-QVector<unsigned long> X11WindowBridge::cardinals(unsigned long window, unsigned long property,
-                                                  unsigned long type) const
+X11WindowBridge::Property X11WindowBridge::readProperty(unsigned long window, unsigned long property,
+                                                        unsigned long type) const
 {
-    QVector<unsigned long> result;
-    Atom actualType = 0;
+    Property result;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
     X11ErrorTrap trap(display_);
-    const int status = XGetWindowProperty(display_, window, property, 0, 1 << 16, False, type, &actualType,
+    const int status = XGetWindowProperty(display_, window, property, 0, 1 << 16, False, type, &result.type,
                                           &format, &count, &after, &data);
-    if (status == Success && trap.sync() == 0 && data && format == 32 && actualType == type) {
+    if (status == Success && trap.sync() == 0 && data) {
+        result.format = format;
+        result.count = count;
         // Format 32 arrives as an array of longs, whatever their size.
-        const auto *values = reinterpret_cast<const unsigned long *>(data);
-        result.reserve(int(count));
-        for (unsigned long i = 0; i < count; ++i)
-            result.append(values[i]);
+        const int unit = format == 32 ? int(sizeof(long)) : format / 8;
+        result.data = QByteArray(reinterpret_cast<const char *>(data), int(count) * unit);
     }
     if (data)
         XFree(data);
     return result;
 }
 
-QByteArray X11WindowBridge::bytes(unsigned long window, unsigned long property, unsigned long type) const
+QVector<unsigned long> X11WindowBridge::cardinals(unsigned long window, unsigned long property,
+                                                  unsigned long type) const
 {
-    QByteArray result;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    X11ErrorTrap trap(display_);
-    const int status = XGetWindowProperty(display_, window, property, 0, 1 << 16, False, type, &actualType,
-                                          &format, &count, &after, &data);
-    if (status == Success && trap.sync() == 0 && data && format == 8 && actualType == type)
-        result = QByteArray(reinterpret_cast<const char *>(data), int(count));
-    if (data)
-        XFree(data);
+    QVector<unsigned long> result;
+    const Property value = readProperty(window, property, type);
+    if (value.format != 32 || value.type != type)
+        return result;
+    const auto *values = reinterpret_cast<const unsigned long *>(value.data.constData());
+    for (unsigned long i = 0; i < value.count; ++i)
+        result.append(values[i]);
     return result;
 }
 
@@ -104,19 +98,7 @@ bool X11WindowBridge::hasWindowManager() const
 
 bool X11WindowBridge::hasWmState(unsigned long window) const
 {
-    const Atom wmState = atom("WM_STATE");
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    X11ErrorTrap trap(display_);
-    XGetWindowProperty(display_, window, wmState, 0, 0, False, AnyPropertyType, &actualType, &format, &count,
-                       &after, &data);
-    trap.sync();
-    if (data)
-        XFree(data);
-    return actualType != 0;
+    return readProperty(window, atom("WM_STATE"), AnyPropertyType).type != 0;
 }
 
 unsigned long X11WindowBridge::clientOf(unsigned long window, int depth) const
@@ -193,9 +175,10 @@ QString X11WindowBridge::title(WindowHandle window) const
 {
     if (!display_ || window == 0)
         return QString();
-    const QByteArray utf8 = bytes(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
-    if (!utf8.isEmpty())
-        return QString::fromUtf8(utf8);
+    const Atom utf8String = atom("UTF8_STRING");
+    const Property utf8 = readProperty(window, atom("_NET_WM_NAME"), utf8String);
+    if (utf8.format == 8 && utf8.type == utf8String && !utf8.data.isEmpty())
+        return QString::fromUtf8(utf8.data);
     XTextProperty property{};
     X11ErrorTrap trap(display_);
     const Status status = XGetWMName(display_, window, &property);

@@ -3,6 +3,7 @@
 
 #include "core/platform/windowbridge.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QVector>
 
@@ -39,9 +40,16 @@ public:
     void leftButton(bool down) override;
 
 private:
+    struct Property {
+        unsigned long type = 0; // 0: the property does not exist
+        int format = 0;
+        unsigned long count = 0;
+        QByteArray data;
+    };
+
     unsigned long atom(const char *name) const;
+    Property readProperty(unsigned long window, unsigned long property, unsigned long type) const;
     QVector<unsigned long> cardinals(unsigned long window, unsigned long property, unsigned long type) const;
-    QByteArray bytes(unsigned long window, unsigned long property, unsigned long type) const;
     bool hasWmState(unsigned long window) const;
     unsigned long clientOf(unsigned long window, int depth) const;
     QList<WindowHandle> windowsFromTree() const;
