@@ -26,7 +26,7 @@ public:
     /// Appended to the sorted parameter string before hashing; the program must use the same.
     QString signSalt = QStringLiteral("MoZhu#Sign@2014v168");
     /// Key of the HMAC behind the result line's 哈希 field.
-    QString resultKey = QStringLiteral("2014120168");
+    QString resultKey = QStringLiteral("2021042716");
 
     // Values of the base information.
     QString newVersion = QStringLiteral("v1.68");

@@ -8,8 +8,13 @@ bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
         qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
         return false;
     }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    for (const QVariant &v : values) {
+        // A null QString would bind as SQL NULL; texts are stored as empty strings instead.
+        if (v.userType() == QMetaType::QString && v.toString().isNull())
+            q.addBindValue(QString(QLatin1String("")));
+        else
+            q.addBindValue(v);
+    }
     if (!q.exec()) {
         qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
         return false;

@@ -9,7 +9,8 @@
 class Sql
 {
 public:
-    /// Prepares `sql` on `db`, binds `values` in order and runs it; logs and returns false on error.
+    /// Prepares `sql`, binds `values` in order (a null text as an empty one) and runs it; logs and
+    /// returns false on error.
     static bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});
     /// The first row of a query, or an empty record when there is none or it failed.
     static QSqlRecord one(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
