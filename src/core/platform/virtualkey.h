@@ -64,5 +64,6 @@ enum : int {
     Oem5 = 220,      // backslash
     Oem6 = 221,      // ]
     Oem7 = 222,      // '
+    Oem102 = 226,    // < > of ISO keyboards
 };
 } // namespace VirtualKey

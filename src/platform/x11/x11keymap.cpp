@@ -80,6 +80,7 @@ const Pair pairs[] = {
     {XK_backslash, VirtualKey::Oem5},
     {XK_bracketright, VirtualKey::Oem6},
     {XK_apostrophe, VirtualKey::Oem7},
+    {XK_less, VirtualKey::Oem102},
 };
 } // namespace
 

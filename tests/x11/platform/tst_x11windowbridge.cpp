@@ -173,6 +173,61 @@ private slots:
         XSync(display_, False);
     }
 
+    void windowManagerRequests()
+    {
+        // The test's connection plays the window manager: it receives what the bridge asks for.
+        const Window root = DefaultRootWindow(display_);
+        RawWindow check(display_);
+        RawWindow client(display_);
+        XSelectInput(display_, root, SubstructureRedirectMask);
+        setWindowList(display_, check.id(), "_NET_SUPPORTING_WM_CHECK", {check.id()});
+        setWindowList(display_, root, "_NET_SUPPORTING_WM_CHECK", {check.id()});
+        QVERIFY(bridge_.hasWindowManager());
+        QList<XEvent> events;
+        const auto received = [&](int type, const char *messageType) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                events.append(event);
+            }
+            for (const XEvent &event : qAsConst(events)) {
+                if (event.type != type)
+                    continue;
+                if (type == MapRequest && event.xmaprequest.window == client.id())
+                    return true;
+                if (type == ClientMessage && event.xclient.window == client.id() &&
+                    event.xclient.message_type == XInternAtom(display_, messageType, False))
+                    return true;
+            }
+            return false;
+        };
+
+        QVERIFY(bridge_.activate(client.id()));
+        QTRY_VERIFY(received(ClientMessage, "_NET_ACTIVE_WINDOW"));
+        QVERIFY(bridge_.minimize(client.id()));
+        QTRY_VERIFY(received(ClientMessage, "WM_CHANGE_STATE"));
+        QVERIFY(bridge_.restore(client.id()));
+        QTRY_VERIFY(received(MapRequest, nullptr));
+
+        // An iconic client is still visible; its outer rectangle includes the frame.
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        const long iconic[2] = {IconicState, 0};
+        XChangeProperty(display_, client.id(), wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(iconic), 2);
+        const long extents[4] = {4, 6, 20, 8}; // left, right, top, bottom
+        XChangeProperty(display_, client.id(), XInternAtom(display_, "_NET_FRAME_EXTENTS", False),
+                        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(extents),
+                        4);
+        XSync(display_, False);
+        QVERIFY(bridge_.isVisible(client.id()));
+        QCOMPARE(bridge_.windowRect(client.id()), QRect(10 - 4, 10 - 20, 120 + 4 + 6, 80 + 20 + 8));
+        QCOMPARE(bridge_.clientSize(client.id()), QSize(120, 80));
+
+        XSelectInput(display_, root, NoEventMask);
+        XDeleteProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False));
+        XSync(display_, False);
+    }
+
     void activationGivesFocus()
     {
         EditWindow first(QStringLiteral("甲群"));
