@@ -1,0 +1,323 @@
+// Results over HTTP: the upload rules, rankings, competitions, cloud groups, challenges, airdrops.
+#include "servicefixture.h"
+
+#include <QJsonArray>
+#include <QMessageAuthenticationCode>
+#include <QtTest>
+
+namespace
+{
+using Params = ServiceFixture::Params;
+
+Params result(const QString &title, const QString &speed, int words = 200, int wrong = 0)
+{
+    return {{QStringLiteral("textTitle"), title},
+            {QStringLiteral("speed"), speed},
+            {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+            {QStringLiteral("maChang"), QStringLiteral("2.10")},
+            {QStringLiteral("wordNum"), QString::number(words)},
+            {QStringLiteral("wrongNum"), QString::number(wrong)},
+            {QStringLiteral("typingTime"), QStringLiteral("80.00")},
+            {QStringLiteral("jianZhun"), QStringLiteral("98.00%")},
+            {QStringLiteral("typingOverTime"), QStringLiteral("1700000000")},
+            {QStringLiteral("isFirstSubmit"), QStringLiteral("1")},
+            {QStringLiteral("skillHitNum"), QStringLiteral("0")},
+            {QStringLiteral("challengeFlag"), QStringLiteral("0")},
+            {QStringLiteral("airdropId"), QStringLiteral("-1")}};
+}
+
+int code(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("error")).toInt(-9);
+}
+
+QString msg(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("msg")).toString();
+}
+} // namespace
+
+class tst_ServerUpload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void uploadRules_data();
+    void uploadRules();
+    void competitionRankingRoundTrip();
+    void sectChallenge();
+    void cloudGroupResultIsChecked_data();
+    void cloudGroupResultIsChecked();
+    void webGroupSegment();
+    void tournamentOncePerDay();
+    void airdropChallenge();
+
+private:
+    QJsonObject upload(const Params &p, const QString &token)
+    {
+        return f.post(QStringLiteral("/Api/Rank/uploadResult"), p, token);
+    }
+    ServiceFixture f;
+    QString alice, bob;
+};
+
+void tst_ServerUpload::initTestCase()
+{
+    QString error;
+    QVERIFY2(f.start(&error), qPrintable(error));
+    alice = f.newUser(QStringLiteral("alice"));
+    bob = f.newUser(QStringLiteral("bob"));
+    QVERIFY(!alice.isEmpty() && !bob.isEmpty());
+}
+
+void tst_ServerUpload::uploadRules_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<QString>("expected");
+    const QString ok = QStringLiteral("成绩上传成功！");
+    QTest::newRow("built-in text") << QStringLiteral("陋室铭") << QStringLiteral("120.50") << 0 << ok;
+    QTest::newRow("20 of 200 wrong") << QStringLiteral("陋室铭") << QStringLiteral("100.00") << 20 << ok;
+    QTest::newRow("21 of 200 wrong") << QStringLiteral("陋室铭") << QStringLiteral("100.00") << 21
+                                     << QStringLiteral("成绩错误率超过10%，上传失败！");
+    QTest::newRow("local text") << QStringLiteral("剪切板") << QStringLiteral("100.00") << 0
+                                << QStringLiteral("非系统文本，不能上传成绩！");
+    QTest::newRow("speed zero") << QStringLiteral("陋室铭") << QStringLiteral("0.00") << 0
+                                << QStringLiteral("成绩数据异常，上传失败！");
+    QTest::newRow("speed not a number") << QStringLiteral("陋室铭") << QStringLiteral("fast") << 0
+                                        << QStringLiteral("成绩数据异常，上传失败！");
+}
+
+void tst_ServerUpload::uploadRules()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, speed);
+    QFETCH(int, wrong);
+    QFETCH(QString, expected);
+    QCOMPARE(msg(upload(result(title, speed, 200, wrong), alice)), expected);
+}
+
+void tst_ServerUpload::competitionRankingRoundTrip()
+{
+    const QJsonObject reply = f.post(QStringLiteral("/Api/Text/getContent"),
+                                     {{QStringLiteral("competitionType"), QStringLiteral("0")},
+                                      {QStringLiteral("snumflag"), QStringLiteral("1")}},
+                                     alice);
+    QCOMPARE(code(reply), 0);
+    const QJsonObject cup = ServiceFixture::payload(reply);
+    const QString name = cup.value(QStringLiteral("name")).toString();
+    const QString period = cup.value(QStringLiteral("period")).toString();
+    QVERIFY(name.startsWith(QStringLiteral("墨竹杯第")));
+    QVERIFY(!cup.value(QStringLiteral("content")).toString().isEmpty());
+    QCOMPARE(name, QStringLiteral("墨竹杯第%1期").arg(period));
+
+    // The competition name identifies the text: its content can be confirmed.
+    const QJsonObject info =
+        f.post(QStringLiteral("/Api/Text/getTextInfo"), {{QStringLiteral("textTitle"), name}});
+    QCOMPARE(ServiceFixture::payload(info).value(QStringLiteral("content")),
+             cup.value(QStringLiteral("content")));
+
+    QCOMPARE(code(upload(result(name, QStringLiteral("120.00")), alice)), 0);
+    QCOMPARE(code(upload(result(name, QStringLiteral("150.00")), bob)), 0);
+    QCOMPARE(code(upload(result(name, QStringLiteral("130.00")), alice)), 0);
+
+    const QString page =
+        QString::fromUtf8(f.get(QStringLiteral("/index.php/Rank/swSearch?type=pc&swnum=") + period));
+    const int bobAt = page.indexOf(QStringLiteral("<td>bob</td>"));
+    const int aliceAt = page.indexOf(QStringLiteral("<td>alice</td>"));
+    QVERIFY2(bobAt > 0 && aliceAt > bobAt, qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td>130.00</td>")));
+    QVERIFY(!page.contains(QStringLiteral("<td>120.00</td>")));
+
+    const QJsonObject list = f.post(QStringLiteral("/Api/Rank/getSectChallengeList"),
+                                    {{QStringLiteral("competitionType"), QStringLiteral("0")},
+                                     {QStringLiteral("challengeTextName"), QStringLiteral("-1")}},
+                                    alice);
+    const QJsonArray rows = ServiceFixture::payload(list).value(QStringLiteral("rankResult")).toArray();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0)
+                .toObject()
+                .value(QStringLiteral("showUsername"))
+                .toString()
+                .startsWith(QStringLiteral("bob")));
+
+    // The competition's best typist is named in its reply from now on.
+    const QJsonObject again =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/getContent"),
+                                       {{QStringLiteral("competitionType"), QStringLiteral("0")}}, alice));
+    QCOMPARE(again.value(QStringLiteral("winner_username")).toString(), QStringLiteral("bob"));
+
+    const QString byTitle = QString::fromUtf8(f.get(
+        QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=%E9%99%8B%E5%AE%A4%E9%93%AD&phbj=速度")));
+    QVERIFY(byTitle.contains(QStringLiteral("《陋室铭》排行")));
+    QVERIFY(byTitle.contains(QStringLiteral("<td>alice</td>")));
+}
+
+void tst_ServerUpload::sectChallenge()
+{
+    const QString carol = f.newUser(QStringLiteral("carol"));
+    const QString dave = f.newUser(QStringLiteral("dave"));
+    QCOMPARE(code(upload(result(QStringLiteral("爱莲说"), QStringLiteral("140.00")), dave)), 0);
+    const QJsonArray rows =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Rank/getSectChallengeList"),
+                                       {{QStringLiteral("competitionType"), QStringLiteral("-1")},
+                                        {QStringLiteral("challengeTextName"), QStringLiteral("爱莲说")}},
+                                       carol))
+            .value(QStringLiteral("rankResult"))
+            .toArray();
+    QCOMPARE(rows.size(), 1);
+    const QString daveId = rows.at(0).toObject().value(QStringLiteral("userId")).toString();
+
+    const Params challenge = {{QStringLiteral("challengeUserId"), daveId},
+                              {QStringLiteral("competitionType"), QStringLiteral("-1")},
+                              {QStringLiteral("challengeTextName"), QStringLiteral("爱莲说")}};
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/Sect/sectChallenge"), challenge, dave)),
+             QStringLiteral("不能挑战自己哦！"));
+    const QJsonObject started = f.post(QStringLiteral("/Api/Sect/sectChallenge"), challenge, carol);
+    QCOMPARE(code(started), 0);
+    QCOMPARE(ServiceFixture::payload(started).value(QStringLiteral("name")).toString(),
+             QStringLiteral("爱莲说"));
+
+    Params p = result(QStringLiteral("爱莲说"), QStringLiteral("150.00"));
+    p.insert(QStringLiteral("challengeFlag"), QStringLiteral("2"));
+    p.insert(QStringLiteral("challengeUserId"), daveId);
+    p.insert(QStringLiteral("challengeSuccessContent"), QStringLiteral("承让了！"));
+    const QJsonObject done = upload(p, carol);
+    QCOMPARE(code(done), 0);
+    QVERIFY2(msg(done).contains(QStringLiteral("挑战dave成功！")), qPrintable(msg(done)));
+    // The challenge is settled once: the same upload again concludes nothing.
+    QVERIFY(!msg(upload(p, carol)).contains(QStringLiteral("挑战")));
+
+    const QJsonObject carolInfo =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, carol));
+    QCOMPARE(carolInfo.value(QStringLiteral("challengeSuccessNum")).toInt(), 1);
+    const QJsonObject daveInfo =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, dave));
+    QCOMPARE(daveInfo.value(QStringLiteral("unreadInfoNum")).toInt(), 1);
+
+    // The second challenge of the day costs a diamond, which carol does not have.
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/Sect/sectChallenge"), challenge, carol)),
+             QStringLiteral("今日免费挑战次数已用完，云钻不足！"));
+}
+
+void tst_ServerUpload::cloudGroupResultIsChecked_data()
+{
+    QTest::addColumn<bool>("tamper");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("genuine line") << false << 0;
+    QTest::newRow("edited speed") << true << 1;
+}
+
+void tst_ServerUpload::cloudGroupResultIsChecked()
+{
+    QFETCH(bool, tamper);
+    QFETCH(int, expected);
+    const QJsonObject reply = f.post(QStringLiteral("/Api/Text/loadQQGroupText"),
+                                     {{QStringLiteral("groupNumber"), QStringLiteral("20141201")},
+                                      {QStringLiteral("textType"), QStringLiteral("2")}});
+    QCOMPARE(code(reply), 0);
+    const QStringList lines = msg(reply).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("-----第999段")));
+    const QString title = lines.at(0);
+
+    const QString hash = QString::fromLatin1(
+        QMessageAuthenticationCode::hash(QStringLiteral("999-111.00-6.50-2.10").toUtf8(),
+                                         QByteArrayLiteral("2021042716"), QCryptographicHash::Sha1)
+            .toHex()
+            .right(8));
+    Params p = result(title, tamper ? QStringLiteral("211.00") : QStringLiteral("111.00"));
+    p.insert(QStringLiteral("groupNumber"), QStringLiteral("20141201"));
+    p.insert(QStringLiteral("segmentNumber"), QStringLiteral("999"));
+    p.insert(QStringLiteral("rawResult"),
+             QStringLiteral("第999段 速度111.00 击键6.50 码长2.10 校检:abcde 哈希") + hash +
+                 QStringLiteral(" 墨竹跟打器v1.68"));
+    QCOMPARE(code(upload(p, alice)), expected);
+    const QString page =
+        QString::fromUtf8(f.get(QStringLiteral("/index.php/Rank/groupCompetitionRank?groupNumber=20141201")));
+    QVERIFY(page.contains(title));
+    QCOMPARE(page.contains(QStringLiteral("<td>211.00</td>")), false);
+}
+
+void tst_ServerUpload::webGroupSegment()
+{
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup"))),
+             QStringLiteral("墨竹中文网暂无跟打文本！"));
+    QCOMPARE(code(f.post(QStringLiteral("/Api/Rank/sendToWebGroup"),
+                         {{QStringLiteral("title"), QStringLiteral("春晓")},
+                          {QStringLiteral("resultText"),
+                           QStringLiteral("春晓\n春眠不觉晓，处处闻啼鸟。\n-----第3段-余20字")}},
+                         alice)),
+             0);
+    // A result line posted later is chat, not a text.
+    QCOMPARE(code(f.post(QStringLiteral("/Api/Rank/sendToWebGroup"),
+                         {{QStringLiteral("title"), QStringLiteral("春晓")},
+                          {QStringLiteral("resultText"), QStringLiteral("第3段 速度99.00 墨竹跟打器v1.68")}},
+                         bob)),
+             0);
+    const QJsonObject text =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup")));
+    QCOMPARE(text.value(QStringLiteral("title")).toString(), QStringLiteral("春晓"));
+    QCOMPARE(text.value(QStringLiteral("content")).toString(), QStringLiteral("春眠不觉晓，处处闻啼鸟。"));
+    QCOMPARE(text.value(QStringLiteral("dh")).toInt(), 3);
+}
+
+void tst_ServerUpload::tournamentOncePerDay()
+{
+    const QString erin = f.newUser(QStringLiteral("erin"));
+    const Params load = {{QStringLiteral("competitionType"), QStringLiteral("2")},
+                         {QStringLiteral("snumflag"), QStringLiteral("1")}};
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/Text/getContent"), load, erin)),
+             QStringLiteral("积分不足，无法参加锦标赛！"));
+    QCOMPARE(code(f.post(QStringLiteral("/Api/Sign/sign"), {}, erin)), 0);
+    QCOMPARE(code(f.post(QStringLiteral("/Api/Text/getContent"), load, erin)), 0);
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/Text/getContent"), load, erin)),
+             QStringLiteral("锦标赛每天只能载入一次！"));
+    const QJsonObject info =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, erin));
+    QCOMPARE(info.value(QStringLiteral("score")).toInt(), 0);
+}
+
+void tst_ServerUpload::airdropChallenge()
+{
+    const QString frank = f.newUser(QStringLiteral("frank"));
+    const QString grace = f.newUser(QStringLiteral("grace"));
+    const QJsonObject drop =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/AirdropText/getCurrentAirdropText"), {}, frank));
+    const QString title = drop.value(QStringLiteral("name")).toString();
+    const QString dropId = drop.value(QStringLiteral("airdrop_id")).toString();
+    QVERIFY(!title.isEmpty() && dropId.toInt() > 0);
+    QCOMPARE(code(upload(result(title, QStringLiteral("90.00")), grace)), 0);
+    const QString graceId =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Rank/getSectChallengeList"),
+                                       {{QStringLiteral("challengeTextName"), title},
+                                        {QStringLiteral("competitionType"), QStringLiteral("-1")}},
+                                       frank))
+            .value(QStringLiteral("rankResult"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("userId"))
+            .toString();
+    QCOMPARE(code(f.post(QStringLiteral("/Api/Sect/sectChallenge"),
+                         {{QStringLiteral("challengeUserId"), graceId},
+                          {QStringLiteral("competitionType"), QStringLiteral("-1")},
+                          {QStringLiteral("challengeTextName"), title}},
+                         frank)),
+             0);
+    Params p = result(title, QStringLiteral("95.00"));
+    p.insert(QStringLiteral("challengeFlag"), QStringLiteral("2"));
+    p.insert(QStringLiteral("challengeUserId"), graceId);
+    p.insert(QStringLiteral("airdropId"), dropId);
+    QVERIFY(msg(upload(p, frank)).contains(QStringLiteral("获得空投物资：云钻+1！")));
+    QCOMPARE(msg(f.post(QStringLiteral("/Api/AirdropText/getCurrentAirdropText"), {}, frank)),
+             QStringLiteral("今日空投物资已领取，明天再来吧！"));
+    const QJsonObject info =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, frank));
+    QCOMPARE(info.value(QStringLiteral("diamond")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_ServerUpload)
+#include "tst_serverupload.moc"
