@@ -8,10 +8,13 @@
 #include "gui/shell/guiresources.h"
 #include "gui/shell/messageboxes.h"
 #include "gui/shell/skinloader.h"
+#include "platform/platform.h"
 #include "platform/quitsignals.h"
 
 #include <QApplication>
 #include <QTranslator>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -35,7 +38,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    frmMain window;
+    const std::unique_ptr<Platform> platform = Platform::create();
+    frmMain window(*platform);
     window.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "core/app/settingsstore.h"
 #include "gui/main/frmmain.h"
 #include "gui/shell/iconhelper.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@ class TestFrmMain : public QObject
 
 private:
     QTemporaryDir workDir;
+    std::unique_ptr<Platform> platform = Platform::createNull();
 
     static QPushButton *button(frmMain &window, const char *name)
     {
@@ -38,7 +40,7 @@ private slots:
         settings().Y = 40;
         settings().Width = 700;
         settings().Height = 500;
-        frmMain window;
+        frmMain window(*platform);
         QCOMPARE(window.pos(), QPoint(30, 40));
         QCOMPARE(window.size(), QSize(700, 500));
         QCOMPARE(window.minimumSize(), QSize(584, 335));
@@ -52,14 +54,14 @@ private slots:
 
     void withoutStoredPositionStartsAtTheTopLeft()
     {
-        frmMain window;
+        frmMain window(*platform);
         QCOMPARE(window.pos(), QPoint(QGuiApplication::primaryScreen()->availableGeometry().left(), 0));
         QCOMPARE(window.size(), QSize(685, 475));
     }
 
     void titleBarGlyphs()
     {
-        frmMain window;
+        frmMain window(*platform);
         QCOMPARE(button(window, "btnMenu_Close")->text(), QString(QChar(0xF00D)));
         QCOMPARE(button(window, "btnMenu_Max")->text(), QString(QChar(0xF096)));
         QCOMPARE(button(window, "btnMenu_Min")->text(), QString(QChar(0xF068)));
@@ -70,7 +72,7 @@ private slots:
     void metricStripFollowsShowcj()
     {
         settings().Showcj = false;
-        frmMain window;
+        frmMain window(*platform);
         window.show();
         QVERIFY(!button(window, "speedBtn")->isVisible());
         QCOMPARE(button(window, "theoreticalCodeLengthBtn")->text(), QStringLiteral("理论码长:"));
@@ -78,7 +80,7 @@ private slots:
 
     void maximiseTogglesAndIsRemembered()
     {
-        frmMain window;
+        frmMain window(*platform);
         window.show();
         const QRect normal = window.geometry();
         QTest::mouseClick(button(window, "btnMenu_Max"), Qt::LeftButton);
@@ -102,13 +104,13 @@ private slots:
     void startsMaximisedWhenItEndedSo()
     {
         settings().FullScreenFlag = true;
-        frmMain window;
+        frmMain window(*platform);
         QVERIFY(window.isMaximised());
     }
 
     void draggingMovesStoresAndReports()
     {
-        frmMain window;
+        frmMain window(*platform);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy moved(&window, &frmMain::zbgb);
@@ -131,16 +133,27 @@ private slots:
 
     void escapeDoesNotCloseTheWindow()
     {
-        frmMain window;
+        frmMain window(*platform);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
     }
 
+    void bossKeyHidesAndShows()
+    {
+        frmMain window(*platform);
+        window.show();
+        window.activated();
+        QVERIFY(!window.isVisible());
+        window.activated();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+    }
+
     void closeOnlyHidesTheWindow()
     {
-        frmMain window;
+        frmMain window(*platform);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(button(window, "btnMenu_Close"), Qt::LeftButton);

@@ -36,9 +36,10 @@ QRect availableDesktop()
 
 } // namespace
 
-frmMain::frmMain(QWidget *parent)
+frmMain::frmMain(Platform &platform, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmMain>())
+    , platform_(platform)
 {
     ui->setupUi(this);
     setupFrameless();
@@ -201,16 +202,38 @@ void frmMain::hideSlot()
 
 void frmMain::slotExitActionTrigger()
 {
-    close();
+    // Leaves at once: the close steps and their grace period are skipped on this path.
+    QCoreApplication::exit(0);
+}
+
+void frmMain::bossSlot()
+{
+    if (visible_) {
+        hide();
+        visible_ = false;
+    } else {
+        showNormal();
+        visible_ = true;
+    }
+}
+
+void frmMain::activated()
+{
+    bossSlot();
 }
 
 void frmMain::iconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+    if (reason == QSystemTrayIcon::Trigger) {
         if (visible_)
             hideSlot();
         else
             normalSlot();
+    } else if (reason == QSystemTrayIcon::MiddleClick) {
+        trayIcon_->showMessage(
+            AppInfo::productName(),
+            QStringLiteral("%1 更新时间:%2").arg(AppInfo::programTitle(), AppInfo::releaseDate()),
+            QSystemTrayIcon::Information, 10000);
     }
 }
 

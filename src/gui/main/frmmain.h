@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class Platform;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -26,7 +27,9 @@ class frmMain : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    /// The platform gives the window its global keys, the other windows and the boss key;
+    /// it must outlive the window.
+    explicit frmMain(Platform &platform, QWidget *parent = nullptr);
     ~frmMain() override;
 
     /// True once construction has finished; text changes before that are ignored.
@@ -43,6 +46,10 @@ public slots:
     void normalSlot();
     void hideSlot();
     void slotExitActionTrigger();
+    /// Hides the program or shows it again (the boss key).
+    void bossSlot();
+    /// The boss key was pressed.
+    void activated();
 
 private slots:
     void on_btnMenu_Max_clicked();
@@ -65,6 +72,7 @@ private:
     void fadeIn();
 
     std::unique_ptr<Ui::frmMain> ui;
+    Platform &platform_;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
