@@ -127,7 +127,6 @@ void TypingEventFilter::reset()
     // The last input survives the reset: the input that started the session is still booked.
     firstCommit_.clear();
     firstCaptured_ = false;
-    lastCommitLength_ = 0;
     wordCharacters_ = 0;
     backspaceRepeatMark_ = 0;
 }

@@ -1,0 +1,112 @@
+#include "core/session/charactercollections.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace
+{
+
+const QString kWrongFile = QStringLiteral("错字收集.txt");
+const QString kSlowFile = QStringLiteral("慢字收集.txt");
+
+// The files are plain text in the system's default encoding.
+QString readLocal(const QString &path, bool *ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return QString();
+    return QTextCodec::codecForLocale()->toUnicode(file.readAll());
+}
+
+void writeLocal(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QTextCodec::codecForLocale()->fromUnicode(text));
+    file.commit();
+}
+
+} // namespace
+
+QString CharacterCollections::distinct(const QString &text)
+{
+    QString out;
+    QSet<QChar> seen;
+    for (const QChar c : text) {
+        if (!seen.contains(c)) {
+            seen.insert(c);
+            out += c;
+        }
+    }
+    return out;
+}
+
+void CharacterCollections::feedWrong(const Change &change)
+{
+    const int h = change.typed.size();
+    if (h <= 0)
+        return;
+    if (wrongBaseline_ < h) {
+        const bool practising = change.title == QStringLiteral("错字收集");
+        for (int i = 0; i < h && i < change.reference.size(); ++i) {
+            const QChar expected = change.reference.at(i);
+            if (expected == change.typed.at(i)) {
+                if (practising)
+                    wrong_.remove(expected);
+            } else {
+                wrong_ += expected;
+            }
+        }
+        wrong_ = distinct(wrong_);
+    }
+    wrongBaseline_ = h;
+}
+
+void CharacterCollections::feedSlow(const Change &change, int limitPerMinute)
+{
+    const int h = change.typed.size();
+    if (h <= 0)
+        return;
+    if (slowBaseline_ < h) {
+        // An invalid last growth time gives 0 minutes: the first growth never counts as slow.
+        const double minutes = lastGrowth_.isValid() ? lastGrowth_.msecsTo(change.now) / 1000.0 / 60.0 : 0.0;
+        lastGrowth_ = change.now;
+        const QString page = change.reference.left(h);
+        const int k = change.lastInput.size() == 1 ? 1 : std::min<int>(change.lastInput.size(), page.size());
+        const QString justTyped = page.right(k);
+        if (minutes != 0.0 && (h - slowBaseline_) / minutes <= limitPerMinute) {
+            slow_ += justTyped;
+        } else if (change.title == QStringLiteral("慢字收集")) {
+            for (const QChar c : justTyped)
+                slow_.remove(c);
+        }
+        slow_ = distinct(slow_);
+    }
+    slowBaseline_ = h;
+}
+
+void CharacterCollections::load(const QString &folder)
+{
+    bool ok = false;
+    const QString wrong = readLocal(QDir(folder).filePath(kWrongFile), &ok);
+    if (ok)
+        wrong_ = wrong;
+    const QString slow = readLocal(QDir(folder).filePath(kSlowFile), &ok);
+    if (ok)
+        slow_ = slow;
+}
+
+void CharacterCollections::save(const QString &folder) const
+{
+    if (!wrong_.isEmpty())
+        writeLocal(QDir(folder).filePath(kWrongFile), wrong_);
+    if (!slow_.isEmpty())
+        writeLocal(QDir(folder).filePath(kSlowFile), slow_);
+}

@@ -1,0 +1,34 @@
+// Session hooks that note every call, for checking the order of the completion.
+#pragma once
+
+#include "core/session/sessionhooks.h"
+
+#include <QStringList>
+
+class RecordingHooks : public SessionHooks
+{
+public:
+    void textLoaded() override { calls << QStringLiteral("textLoaded"); }
+    void settingsChanged() override { calls << QStringLiteral("settingsChanged"); }
+    void stopPlayback() override { calls << QStringLiteral("stopPlayback"); }
+    void offerChallengeContinuation() override { calls << QStringLiteral("offerChallengeContinuation"); }
+    void uploadRecord(bool systemText) override
+    {
+        calls << QStringLiteral("uploadRecord:%1").arg(systemText ? 1 : 0);
+    }
+    void allowResultUpload() override { calls << QStringLiteral("allowResultUpload"); }
+    void autoUploadCheck() override { calls << QStringLiteral("autoUploadCheck"); }
+    void uploadResult() override { calls << QStringLiteral("uploadResult"); }
+    void sendResultAndContinue(const QString &line) override
+    {
+        calls << QStringLiteral("send");
+        sent << line;
+    }
+    void applyAutoSegmentChange(int wrongCount) override
+    {
+        calls << QStringLiteral("autoSegment:%1").arg(wrongCount);
+    }
+
+    QStringList calls;
+    QStringList sent;
+};
