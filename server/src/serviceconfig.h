@@ -10,7 +10,7 @@ class ServiceConfig
 {
 public:
     QString host = QStringLiteral("127.0.0.1");
-    int port = 8080; ///< 0 picks a free port (tests)
+    int port = 8765; ///< 0 picks a free port (tests)
     int workerThreads = 8;
 
     /// Storage: "QSQLITE" with `sqliteFile`, or "QPSQL" with the libpq-style `postgresOptions`
