@@ -1,34 +1,33 @@
 #include "core/app/menutree.h"
 
+#include "core/text/fetchmenu.h"
+
 #include <QStringList>
 
 namespace
 {
 
-MenuItem e(const char *caption, const char *command)
+MenuEntry e(const char *caption, const char *command)
 {
-    return MenuItem::entry(QString::fromUtf8(caption), QString::fromLatin1(command));
+    return MenuEntry::entry(QString::fromUtf8(caption), QString::fromLatin1(command));
 }
 
-MenuItem sub(const char *caption, const QList<MenuItem> &children)
+MenuEntry sub(const char *caption, const QList<MenuEntry> &children)
 {
-    return MenuItem::submenu(QString::fromUtf8(caption), children);
+    return MenuEntry::menu(QString::fromUtf8(caption),
+                           std::vector<MenuEntry>(children.begin(), children.end()));
 }
 
-QList<MenuItem> mainMenu(const Settings &values)
+QList<MenuEntry> mainMenu(const Settings &values)
 {
-    const int way = values.GetWay;
     return {
         e("设置", "showSetting"),
         e("发文", "showFawen"),
-        sub("载文",
-            {e("载文", "zdzwSlot"), e("载入赛文", "loadCompetitionTextSlot"), e("从QQ窗口剪切板", "sdzwSlot"),
-             e("\tTAB方式获取", "getWaySlot").inGroup(QStringLiteral("getWay"), way == 0),
-             e("\t鼠标方式获取", "getWaySlot").inGroup(QStringLiteral("getWay"), way == 1)}),
+        sub("载文", FetchMenu::entries(values.GetWay)),
     };
 }
 
-QList<MenuItem> functionMenu(const Settings &values)
+QList<MenuEntry> functionMenu(const Settings &values)
 {
     const QString onlyCustom = QStringLiteral("仅开启自定义优先时生效");
     return {
@@ -64,24 +63,24 @@ QList<MenuItem> functionMenu(const Settings &values)
     };
 }
 
-QList<MenuItem> commonCharacterEntries()
+QList<MenuEntry> commonCharacterEntries()
 {
     return {e("常用单字前五百", "qwSlot"), e("常用单字中五百", "zwSlot"), e("常用单字后五百", "hwSlot"),
             e("常用单字前1500", "ywSlot")};
 }
 
-QList<MenuItem> publishMenu()
+QList<MenuEntry> publishMenu()
 {
-    QList<MenuItem> items = {e("打开", "openSlot"), e("随机文本", "getRandomTextSlot"),
-                             e("获取空投", "getCurrentAirdropTextSlot"), e("剪切板", "getClipboard"),
-                             e("去除空格", "qcSlot")};
+    QList<MenuEntry> items = {e("打开", "openSlot"), e("随机文本", "getRandomTextSlot"),
+                              e("获取空投", "getCurrentAirdropTextSlot"), e("剪切板", "getClipboard"),
+                              e("去除空格", "qcSlot")};
     items += commonCharacterEntries();
     items += {sub("文章", {}).runTimeFilled(), e("发送成绩", "cjSlot"), e("分享发文", "shSlot"),
               e("发下一段", "fxSlot"), e("停止发文", "tzSlot")};
     return items;
 }
 
-QList<MenuItem> modeMenu(int mode)
+QList<MenuEntry> modeMenu(int mode)
 {
     const QString group = QStringLiteral("mode");
     return {e("\t跟打模式", "gdSlot").inGroup(group, mode == 0),
@@ -92,7 +91,7 @@ QList<MenuItem> modeMenu(int mode)
 
 } // namespace
 
-QList<MenuItem> MenuTree::menuBar(const Settings &values, int mode)
+QList<MenuEntry> MenuTree::menuBar(const Settings &values, int mode)
 {
     return {
         sub("菜单", mainMenu(values)),
@@ -125,13 +124,17 @@ QList<MenuItem> MenuTree::menuBar(const Settings &values, int mode)
     };
 }
 
-QList<MenuItem> MenuTree::contextMenu()
+QList<MenuEntry> MenuTree::contextMenu()
 {
-    QList<MenuItem> items = {e("设置", "showSetting"),    e("发文", "showFawen"),
-                             MenuItem::separator(),       sub("模式", {}),
-                             MenuItem::separator(),       e("打开", "openSlot"),
-                             e("剪切板", "getClipboard"), e("去除空格", "qcSlot"),
-                             MenuItem::separator()};
+    QList<MenuEntry> items = {e("设置", "showSetting"),
+                              e("发文", "showFawen"),
+                              MenuEntry::line(),
+                              sub("模式", {}),
+                              MenuEntry::line(),
+                              e("打开", "openSlot"),
+                              e("剪切板", "getClipboard"),
+                              e("去除空格", "qcSlot"),
+                              MenuEntry::line()};
     items += commonCharacterEntries();
     return items;
 }

@@ -10,11 +10,15 @@ const QString mouseEntry = QStringLiteral("\t鼠标方式获取");
 
 QList<MenuEntry> FetchMenu::entries()
 {
+    return entries(settings().GetWay);
+}
+
+QList<MenuEntry> FetchMenu::entries(int way)
+{
     QList<MenuEntry> result;
     result.append({QStringLiteral("载文"), QStringLiteral("zdzwSlot")});
     result.append({QStringLiteral("载入赛文"), QStringLiteral("loadCompetitionTextSlot")});
     result.append({QStringLiteral("从QQ窗口剪切板"), QStringLiteral("sdzwSlot")});
-    const int way = settings().GetWay;
     result.append({tabEntry, QStringLiteral("getWaySlot"), false, true, way == 0, QStringLiteral("GetWay")});
     result.append(
         {mouseEntry, QStringLiteral("getWaySlot"), false, true, way == 1, QStringLiteral("GetWay")});

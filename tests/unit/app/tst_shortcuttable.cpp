@@ -10,19 +10,19 @@ class TestShortcutTable : public QObject
     Q_OBJECT
 
 private:
-    static const MenuItem *find(const QList<MenuItem> &items, const QString &caption)
+    template <typename Items> static const MenuEntry *find(const Items &items, const QString &caption)
     {
-        for (const MenuItem &item : items) {
-            if (item.caption == caption)
+        for (const MenuEntry &item : items) {
+            if (item.text == caption)
                 return &item;
         }
         return nullptr;
     }
-    static QStringList captions(const QList<MenuItem> &items)
+    template <typename Items> static QStringList captions(const Items &items)
     {
         QStringList list;
-        for (const MenuItem &item : items)
-            list << (item.kind == MenuItem::Separator ? QStringLiteral("-") : item.caption);
+        for (const MenuEntry &item : items)
+            list << (item.separator ? QStringLiteral("-") : item.text);
         return list;
     }
 
@@ -98,7 +98,7 @@ private slots:
     void menuBarOrderAndCaptions()
     {
         Settings values;
-        const QList<MenuItem> bar = MenuTree::menuBar(values, 0);
+        const QList<MenuEntry> bar = MenuTree::menuBar(values, 0);
         QCOMPARE(captions(bar),
                  QStringList({"菜单", "换群", "云跟打", "模式", "练习", "功能", "发文", "墨竹杯赛文",
                               "听打赛赛文", "锦标赛赛文", "启明杯赛文", "挑战系统", "任务系统", "墨竹畅聊",
@@ -107,25 +107,25 @@ private slots:
                  QStringList({"打开", "随机文本", "获取空投", "剪切板", "去除空格", "常用单字前五百",
                               "常用单字中五百", "常用单字后五百", "常用单字前1500", "文章", "发送成绩",
                               "分享发文", "发下一段", "停止发文"}));
-        const QList<MenuItem> &modes = find(bar, QStringLiteral("模式"))->children;
+        const auto &modes = find(bar, QStringLiteral("模式"))->children;
         QCOMPARE(captions(modes), QStringList({"\t跟打模式", "\t自由模式", "\t盲打模式", "\t听打模式"}));
         QVERIFY(modes.at(0).checked);
         QVERIFY(!modes.at(2).checked);
         QVERIFY(MenuTree::menuBar(values, 2).at(3).children.at(2).checked);
 
         // Captions that follow the settings.
-        const MenuItem *functions = find(bar, QStringLiteral("功能"));
+        const MenuEntry *functions = find(bar, QStringLiteral("功能"));
         QVERIFY(find(functions->children, QStringLiteral("启用曲线图")));
         values.OpenChartFlag = true;
         values.StylePriorityFlag = true;
         values.GetWay = 1;
-        const QList<MenuItem> changed = MenuTree::menuBar(values, 0);
+        const QList<MenuEntry> changed = MenuTree::menuBar(values, 0);
         QVERIFY(find(find(changed, QStringLiteral("功能"))->children, QStringLiteral("关闭曲线图")));
-        const MenuItem *look = find(find(changed, QStringLiteral("功能"))->children, QStringLiteral("外观"));
+        const MenuEntry *look = find(find(changed, QStringLiteral("功能"))->children, QStringLiteral("外观"));
         QVERIFY(find(look->children, QStringLiteral("开启系统优先")));
         QCOMPARE(find(look->children, QStringLiteral("字体颜色\t"))->toolTip,
                  QStringLiteral("仅开启自定义优先时生效"));
-        const MenuItem *load = find(find(changed, QStringLiteral("菜单"))->children, QStringLiteral("载文"));
+        const MenuEntry *load = find(find(changed, QStringLiteral("菜单"))->children, QStringLiteral("载文"));
         QVERIFY(!find(load->children, QStringLiteral("\tTAB方式获取"))->checked);
         QVERIFY(find(load->children, QStringLiteral("\t鼠标方式获取"))->checked);
     }
