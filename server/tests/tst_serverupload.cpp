@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
 #include <QtTest>
+#include <atomic>
+#include <httplib.h>
+#include <thread>
 
 namespace
 {
@@ -52,6 +55,7 @@ private slots:
     void webGroupSegment();
     void tournamentOncePerDay();
     void airdropChallenge();
+    void concurrentUploadsAllLand();
 
 private:
     QJsonObject upload(const Params &p, const QString &token)
@@ -317,6 +321,42 @@ void tst_ServerUpload::airdropChallenge()
     const QJsonObject info =
         ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, frank));
     QCOMPARE(info.value(QStringLiteral("diamond")).toInt(), 1);
+}
+
+// Several programs uploading at once: every worker thread has its own connection and SQLite
+// queues the writers, so none is lost.
+void tst_ServerUpload::concurrentUploadsAllLand()
+{
+    const QStringList users = {f.newUser(QStringLiteral("racer0")), f.newUser(QStringLiteral("racer1"))};
+    const QStringList tokens = users + users; // two programs per account
+    const int perUser = 15;
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (const QString &token : tokens) {
+        const QByteArray body =
+            f.signedBody(result(QStringLiteral("千字文"), QStringLiteral("123.00")), token);
+        threads.emplace_back([this, body, &accepted] {
+            httplib::Client client("127.0.0.1", f.port());
+            client.set_tcp_nodelay(true);
+            for (int i = 0; i < perUser; ++i) {
+                auto res = client.Post("/index.php/Api/Rank/uploadResult", body.toStdString(),
+                                       "application/x-www-form-urlencoded");
+                if (res && res->status == 200 && res->body.find("\"error\":0") != std::string::npos)
+                    ++accepted;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    QCOMPARE(accepted.load(), perUser * int(tokens.size()));
+    const QString page = QString::fromUtf8(
+        f.get(QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=%E5%8D%83%E5%AD%97%E6%96%87")));
+    // Each account's row: best speed, keystroke rate, code length, characters, number of uploads.
+    for (const QString &name : {QStringLiteral("racer0"), QStringLiteral("racer1")})
+        QVERIFY(page.contains(
+            QStringLiteral("<td>%1</td><td>123.00</td><td>6.50</td><td>2.10</td><td>200</td><td>%2</td>")
+                .arg(name)
+                .arg(2 * perUser)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerUpload)
