@@ -40,6 +40,8 @@ bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
             postgresOptions = value;
         } else if (opt == QLatin1String("--data"))
             dataDir = value;
+        else if (opt == QLatin1String("--texts"))
+            textsDir = value;
         else if (opt == QLatin1String("--sign-salt"))
             signSalt = value;
         else if (opt == QLatin1String("--result-key"))
@@ -67,6 +69,7 @@ QString ServiceConfig::usage()
     return QStringLiteral(
         "usage: mozhu-server [--port N] [--host ADDR] [--db FILE.sqlite | --pg \"host=.. dbname=.. "
         "user=..\"]\n"
-        "                    [--data DIR] [--threads N] [--sign-salt TEXT] [--result-key DIGITS]\n"
+        "                    [--data DIR] [--texts DIR] [--threads N] [--sign-salt TEXT] [--result-key "
+        "DIGITS]\n"
         "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n");
 }

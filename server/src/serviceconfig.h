@@ -22,6 +22,8 @@ public:
     /// Folder of served files: downloads/ (packages at the site root), Public/ (pictures),
     /// texts/ (articles imported at start), skins/ (the skin market).
     QString dataDir = QStringLiteral(".");
+    /// Folder of "*.txt" articles imported as service texts at start; empty means dataDir/texts.
+    QString textsDir;
 
     /// Appended to the sorted parameter string before hashing; the program must use the same.
     QString signSalt = QStringLiteral("MoZhu#Sign@2014v168");
@@ -48,7 +50,7 @@ public:
     int tournamentScoreLimit = 0;
     QString sectChallengeRule;
 
-    /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--threads N",
+    /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--texts DIR", "--threads N",
     /// "--sign-salt S", "--result-key K", "--new-version V", "--update-status N",
     /// "--obsolete V1,V2". Returns false with `error` set on an unknown or incomplete option.
     bool parseArguments(const QStringList &args, QString *error);

@@ -31,7 +31,8 @@ bool ServiceContext::prepare(QString *error)
     }
     if (!Schema::migrate(db, database.isPostgres(), error))
         return false;
-    texts.importFolder(QDir(config.dataDir).filePath(QStringLiteral("texts")));
+    texts.importFolder(config.textsDir.isEmpty() ? QDir(config.dataDir).filePath(QStringLiteral("texts"))
+                                                 : config.textsDir);
     Sql::change(db,
                 QStringLiteral("INSERT INTO service_settings (name, value) VALUES ('voice_token', ?) "
                                "ON CONFLICT (name) DO NOTHING"),

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QtEndian>
@@ -23,6 +24,7 @@ private slots:
     void downloadNames_data();
     void downloadNames();
     void splitPicture();
+    void importedTextsAreServed();
     void pagesKnowTheSignedVisitor_data();
     void pagesKnowTheSignedVisitor();
 
@@ -66,6 +68,11 @@ void tst_ServerMedia::initTestCase()
     QVERIFY(picture.open(QIODevice::WriteOnly));
     picture.write("GIF89a-picture");
     picture.close();
+    QDir().mkpath(f.dataPath(QStringLiteral("texts")));
+    QFile poem(f.dataPath(QStringLiteral("texts/静夜思.txt")));
+    QVERIFY(poem.open(QIODevice::WriteOnly));
+    poem.write(QStringLiteral("床前明月光，\r\n疑是地上霜。\n").toUtf8());
+    poem.close();
     QFile secret(f.dataPath(QStringLiteral("secret.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("not for download");
@@ -199,6 +206,21 @@ void tst_ServerMedia::splitPicture()
     // The base address answers with a page: the split-diagram window takes that as "online".
     QVERIFY(!f.get(QStringLiteral("/index.php"), &status).isEmpty());
     QCOMPARE(status, 200);
+}
+
+void tst_ServerMedia::importedTextsAreServed()
+{
+    const QJsonObject reply = f.post(QStringLiteral("/Api/Text/getTextInfo"),
+                                     {{QStringLiteral("textTitle"), QStringLiteral("静夜思")}});
+    QCOMPARE(ServiceFixture::payload(reply).value(QStringLiteral("content")).toString(),
+             QStringLiteral("床前明月光，疑是地上霜。"));
+    // getTxt's "msg" is a JSON array of titles.
+    const QJsonArray titles =
+        QJsonDocument::fromJson(
+            f.post(QStringLiteral("/Api/Text/getTxt")).value(QStringLiteral("msg")).toString().toUtf8())
+            .array();
+    QVERIFY(titles.contains(QStringLiteral("静夜思")));
+    QVERIFY(titles.contains(QStringLiteral("陋室铭")));
 }
 
 void tst_ServerMedia::pagesKnowTheSignedVisitor_data()
