@@ -173,7 +173,10 @@
     ENTRY(bool, FullScreenBackground, false)                                                                 \
     ENTRY(bool, StylePriorityFlag, false)                                                                    \
     /* key of the 哈希 field of the result line; the web service checks with the same key */               \
-    ENTRY(QString, ResultHmacKey, QStringLiteral("2021042716"))
+    ENTRY(QString, ResultHmacKey, QStringLiteral("2021042716"))                                              \
+    /* the web service: its site root and the salt of the request signature (the service uses the same) */   \
+    ENTRY(QString, ServiceUrl, QStringLiteral("http://127.0.0.1:8765"))                                      \
+    ENTRY(QString, SignSalt, QStringLiteral("MoZhu#Sign@2014v168"))
 
 /// All settings as plain values; a default-constructed object holds the built-in defaults.
 /// Members carry the names of their keys in the file.

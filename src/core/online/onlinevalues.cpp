@@ -1,0 +1,7 @@
+#include "core/online/onlinevalues.h"
+
+OnlineValues &onlineValues()
+{
+    static OnlineValues values;
+    return values;
+}

@@ -1,0 +1,193 @@
+#include "core/online/uploadservice.h"
+
+#include "core/app/settings.h"
+#include "core/app/settingsstore.h"
+#include "core/app/typingrecords.h"
+#include "core/online/httpapi.h"
+#include "core/online/myapp.h"
+#include "core/online/servicereply.h"
+#include "core/online/webpages.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+UploadService::UploadService(TypingRecords &records, QObject *parent)
+    : QObject(parent)
+    , records_(records)
+{
+}
+
+UploadState UploadService::baseState() const
+{
+    const OnlineValues &o = onlineValues();
+    UploadState s;
+    s.segmentNumber = o.segmentNumber;
+    s.certified = o.certified;
+    s.uploadAllowed = o.uploadAllowed;
+    s.participate = settings().Cypm;
+    s.timingMode = settings().Jsms;
+    s.retypeKey = settings().Kjcd;
+    s.loggedIn = o.loggedIn();
+    s.title = o.currentTitle;
+    return s;
+}
+
+PendingIncrements UploadService::takePending()
+{
+    records_.save();
+    const TypingRecords::RunCounters run = records_.takeRunCounters();
+    PendingIncrements p;
+    p.records = run.characters;
+    p.keystrokes = run.keys;
+    p.time = run.seconds;
+    p.words = run.counted;
+    return p;
+}
+
+void UploadService::uploadRecord(const ResultValues &values, bool systemText)
+{
+    const PendingIncrements pending = takePending();
+    const OnlineValues &o = onlineValues();
+    if (!o.loggedIn())
+        return;
+    auto *api = new HttpAPI(this);
+    recordApi_ = api;
+    api->uploadRecord([api](bool, ReplyList) { api->deleteLater(); },
+                      UploadRules::recordFields(o.currentTitle, o.currentContent, values, o.finishTime,
+                                                pending, systemText, settings().ShuRuFa));
+}
+
+void UploadService::automaticUpload(const UploadState &state, const ResultValues &values)
+{
+    apply(UploadRules::automatic(state), values);
+}
+
+void UploadService::manualUpload(const UploadState &state, const ResultValues &values)
+{
+    apply(UploadRules::manual(state), values);
+}
+
+void UploadService::apply(const UploadVerdict &verdict, const ResultValues &values)
+{
+    onlineValues().uploadAllowed = verdict.uploadAllowed;
+    if (!verdict.notice.isEmpty())
+        emit titleNotice(verdict.notice, verdict.durationMs);
+    if (verdict.send)
+        sendResult(values);
+}
+
+void UploadService::sendResult(const ResultValues &values)
+{
+    const Settings &s = settings();
+    auto *api = new HttpAPI(this);
+    resultApi_ = api;
+    api->uploadResult(
+        [this, api](bool ok, ReplyList replies) {
+            if (!ok || replies.isEmpty()) {
+                api->deleteLater();
+                return;
+            }
+            OnlineValues &o = onlineValues();
+            const ReplyPair last = replies.last();
+            if (last.first == 0)
+                o.firstSubmit = QStringLiteral("0");
+            const QString url =
+                UploadRules::rankingUrl(o.segmentNumber, o.competitionPeriod, o.cloudGroupNumber,
+                                        o.currentTitle, myApp::signParams());
+            const bool wasChallenge = o.challengeFlag == QLatin1String("2");
+            o.publisherMode = QStringLiteral("发文");
+            o.challengeWinner.clear();
+            o.challengeFlag = QStringLiteral("0");
+            emit titleNotice(last.second + UploadRules::rankingLink(url), -1);
+            emit resultReplied(wasChallenge);
+            api->deleteLater();
+        },
+        UploadRules::resultFields(onlineValues(), values, s.ShuRuFa, s.ChallengeSuccessContent,
+                                  s.ChallengeFailContent));
+}
+
+void UploadService::incrUserRecord()
+{
+    const PendingIncrements pending = takePending();
+    if (!onlineValues().loggedIn())
+        return;
+    auto *api = new HttpAPI(this);
+    incrApi_ = api;
+    api->incrUserRecord([api](bool, ReplyList) { api->deleteLater(); },
+                        UploadRules::incrementFields(pending));
+}
+
+void UploadService::uploadjl()
+{
+    if (!onlineValues().loggedIn()) {
+        emit errorBox(WebPages::loginFirstText());
+        return;
+    }
+    incrUserRecord();
+    emit titleNotice(QStringLiteral("上传成功！"), 1000);
+}
+
+void UploadService::uploadLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray sent = file.readAll();
+    file.close();
+    if (sent.isEmpty())
+        return;
+    auto *api = new HttpAPI(this);
+    logApi_ = api;
+    // The file is kept until the service has the text: a failed upload loses no log lines, and lines
+    // written meanwhile stay in the file.
+    api->uploadLog(
+        [api, path, sent](bool ok, ReplyList replies) {
+            if (ServiceReply::from(ok, replies).kind == ServiceReply::Success) {
+                QFile now(path);
+                if (now.open(QIODevice::ReadOnly)) {
+                    const QByteArray current = now.readAll();
+                    now.close();
+                    if (current.startsWith(sent)) {
+                        const QByteArray rest = current.mid(sent.size());
+                        if (rest.isEmpty()) {
+                            QFile::remove(path);
+                        } else {
+                            QSaveFile out(path);
+                            if (out.open(QIODevice::WriteOnly)) {
+                                out.write(rest);
+                                out.commit();
+                            }
+                        }
+                    }
+                }
+            }
+            api->deleteLater();
+        },
+        QString::fromUtf8(sent));
+}
+
+void UploadService::sendToWebGroup(const QString &clipboardText)
+{
+    if (!onlineValues().loggedIn()) {
+        emit titleNotice(QStringLiteral("请先登录"), -1);
+        return;
+    }
+    auto *api = new HttpAPI(this);
+    webGroupApi_ = api;
+    api->sendToWebGroup(
+        [this, api](bool ok, ReplyList replies) {
+            const ServiceReply reply = ServiceReply::from(ok, replies);
+            if (reply.kind == ServiceReply::Success)
+                emit titleNotice(reply.msg, -1);
+            else if (reply.kind == ServiceReply::Failed)
+                emit titleNotice(ServiceReply::networkError(), 1500);
+            api->deleteLater();
+        },
+        onlineValues().currentTitle, clipboardText);
+}
+
+void UploadService::closing(const QString &logPath)
+{
+    incrUserRecord();
+    uploadLog(logPath);
+}

@@ -1,0 +1,63 @@
+// Result and record uploads, the record increments, the log upload and the web chat group.
+#pragma once
+
+#include "core/online/onlinevalues.h"
+#include "core/online/uploadrules.h"
+
+#include <QObject>
+#include <QPointer>
+
+class HttpAPI;
+class TypingRecords;
+
+/// The main window's upload logic without widgets: it reads the online session values and the
+/// settings, takes the pending increments from the records and reports through signals.
+class UploadService : public QObject
+{
+    Q_OBJECT
+public:
+    /// records must outlive the service.
+    explicit UploadService(TypingRecords &records, QObject *parent = nullptr);
+
+    /// The rule inputs this service knows: settings (`Cypm`, `Jsms`, `Kjcd`) and online values
+    /// (login, segment, certified and upload-allowed flags, title). The caller adds the session's
+    /// whole-article flag, counts, end state and speeds.
+    UploadState baseState() const;
+
+    /// The pending increments: records saved, run counters taken and cleared.
+    PendingIncrements takePending();
+
+    /// `uploadRecord`: at every completion; sent only while logged in.
+    void uploadRecord(const ResultValues &values, bool systemText);
+    /// The automatic decision at completion (result not confirmed through the result box).
+    void automaticUpload(const UploadState &state, const ResultValues &values);
+    /// `uploadcjSlot`: "手动上传成绩", and after "是" in the result box with `Uploadcj` on.
+    void manualUpload(const UploadState &state, const ResultValues &values);
+    /// `incrUserRecord`.
+    void incrUserRecord();
+    /// `uploadjlSlot`: "上传底部打字记录".
+    void uploadjl();
+    /// `uploadLog`: the log file goes to the service and is emptied of what the service accepted.
+    void uploadLog(const QString &path);
+    /// `sendToWebGroup` with the clipboard's text.
+    void sendToWebGroup(const QString &clipboardText);
+    /// Closing the main window: increments, then the log.
+    void closing(const QString &logPath);
+
+signals:
+    void titleNotice(const QString &text, int durationMs);
+    void errorBox(const QString &text);
+    /// A result-upload reply arrived; wasChallenge when the challenge flag had been "2".
+    void resultReplied(bool wasChallenge);
+
+private:
+    void apply(const UploadVerdict &verdict, const ResultValues &values);
+    void sendResult(const ResultValues &values);
+
+    TypingRecords &records_;
+    QPointer<HttpAPI> resultApi_;
+    QPointer<HttpAPI> recordApi_;
+    QPointer<HttpAPI> incrApi_;
+    QPointer<HttpAPI> logApi_;
+    QPointer<HttpAPI> webGroupApi_;
+};
