@@ -112,14 +112,6 @@ QString Database::lastError() const
     return m_lastError;
 }
 
-bool Database::beginWrite(QSqlDatabase &db)
-{
-    if (isPostgres())
-        return db.transaction();
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-}
-
 void Database::forget(const QString &name)
 {
     QMutexLocker lock(&m_mutex);

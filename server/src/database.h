@@ -26,9 +26,6 @@ public:
     bool isPostgres() const { return m_driver == QLatin1String("QPSQL"); }
     QString lastError() const;
 
-    /// Starts a write transaction. SQLite takes the write lock at once (BEGIN IMMEDIATE), so two
-    /// writers queue on the busy timeout instead of failing when a read turns into a write.
-    bool beginWrite(QSqlDatabase &db);
     /// Closes and removes every connection this instance still has open.
     void removeConnections();
 
