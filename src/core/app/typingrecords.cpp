@@ -75,7 +75,7 @@ int TypingRecords::daysSinceFirst(const QDate &today) const
 
 void TypingRecords::bookInput(int n, bool typingAreaEmpty)
 {
-    if (typingAreaEmpty)
+    if (typingAreaEmpty || n <= 0)
         return;
     today_ += n;
     total_ += n;
@@ -110,6 +110,8 @@ void TypingRecords::checkDay(const QDate &today)
     // A first record typed before any day check has no first date yet: it dates from today too.
     if (total_ == 0 || !QDate::fromString(firstDate_, Qt::TextDate).isValid())
         firstDate_ = todayText;
+    if (!token_.isEmpty())
+        emit accountRefreshRequested();
     save();
     refreshAverages();
     emit changed();

@@ -27,7 +27,8 @@ public:
     /// `saveRecords`: writes every key in table order. The password is never written.
     void save();
 
-    /// `bookInput`: today's, total and run characters grow by n when the typing area is not empty.
+    /// `bookInput`: today's, total and run characters grow by n when the typing area is not empty;
+    /// n below 0 books nothing (a deletion never lowers the counts).
     void bookInput(int n, bool typingAreaEmpty);
     /// `bookSession`: keys, characters and seconds of a completed session join the totals and the run.
     void bookSession(int keys, int characters, double seconds);
@@ -83,6 +84,8 @@ public:
 signals:
     /// The record label or the averages changed.
     void changed();
+    /// The day check found a stored token: the account information should be refreshed.
+    void accountRefreshRequested();
 
 private:
     void refreshAverages();

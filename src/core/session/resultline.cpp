@@ -42,6 +42,19 @@ QString ResultLine::body(const Fields &f, const Settings &s)
     return line;
 }
 
+ResultLine::Lines ResultLine::appendErrors(const QString &line, const QString &expected, const QString &typed)
+{
+    const QString full =
+        QStringLiteral(" 错情[") + expected + QStringLiteral("√ ") + typed + QStringLiteral("×][错一罚五]");
+    Lines lines{line + full, line};
+    if (expected.size() <= 10)
+        lines.shortLine += full;
+    else
+        lines.shortLine += QStringLiteral(" 错情[") + expected.left(10) + QStringLiteral("...√ ") +
+                           typed.left(10) + QStringLiteral("...×][错一罚五]");
+    return lines;
+}
+
 ResultLine::Lines ResultLine::appendSuffix(const QString &longLine, const QString &shortLine,
                                            const SuffixInput &in, const Settings &s)
 {

@@ -39,6 +39,10 @@ public:
         QString shortLine;
     };
 
+    /// The 错情 part after line: the long line carries every wrong character, the short line at most
+    /// the first 10 of each side followed by "...".
+    static Lines appendErrors(const QString &line, const QString &expected, const QString &typed);
+
     /// Appends 输入法, 键盘, 个签 (cut in the short line), 校检 over the long line as it stands, 哈希,
     /// the program title; cuts the short line to 230 characters; appends the mode suffix of `Pattern`.
     static Lines appendSuffix(const QString &longLine, const QString &shortLine, const SuffixInput &input,

@@ -59,7 +59,4 @@ public:
 
     /// Completion: the publisher's automatic segment change under its threshold rules.
     virtual void applyAutoSegmentChange(int wrongCount) { Q_UNUSED(wrongCount) }
-
-    /// Day check: a stored token asks for fresh account information.
-    virtual void refreshAccount() {}
 };

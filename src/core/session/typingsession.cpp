@@ -8,6 +8,7 @@
 #include "core/session/referencemarkup.h"
 #include "core/session/sessionclock.h"
 #include "core/session/typingarea.h"
+#include "core/session/wrongcharacters.h"
 
 #include <algorithm>
 
@@ -665,18 +666,10 @@ void TypingSession::slotDelay()
     QString expected = text_.fullText;
     if (settings_.Jsms && timeUp_)
         expected.truncate(typedSoFar_.size());
-    wrongExpected_.clear();
-    wrongTyped_.clear();
-    int mismatches = 0;
-    for (int i = 0; i < expected.size(); ++i) {
-        if (i < typedSoFar_.size() && typedSoFar_.at(i) == expected.at(i))
-            continue;
-        ++mismatches;
-        wrongExpected_ += expected.at(i);
-        if (i < typedSoFar_.size())
-            wrongTyped_ += typedSoFar_.at(i);
-    }
-    wrongCount_ = mismatches;
+    const WrongCharacters wrong = WrongCharacters::compare(expected, typedSoFar_);
+    wrongExpected_ = wrong.expected;
+    wrongTyped_ = wrong.typed;
+    wrongCount_ = wrong.count;
     // The 错字 field reports the count over the whole text, the one the penalty and 错情 use.
     shownWrong_ = wrongCount_;
     table_.setCell(resultRow_, 14, QString::number(wrongCount_));
@@ -689,19 +682,13 @@ void TypingSession::slotDelay()
     if (wrongCount_ > 0) {
         if (mode_ == Listen) {
             // Listening, the order of the characters is not judged: only characters never typed count.
-            int missing = 0;
-            for (const QChar c : qAsConst(expected)) {
-                if (!typedSoFar_.contains(c))
-                    ++missing;
-            }
-            wrongCount_ = missing;
-            shownWrong_ = missing;
+            wrongCount_ = WrongCharacters::missing(expected, typedSoFar_);
+            shownWrong_ = wrongCount_;
         }
         table_.setCell(resultRow_, 14, QString::number(wrongCount_));
         if (wrongCount_ > 0) {
             finalSpeed_ = SessionMetrics::fixed2(metrics_.penalisedSpeed(wrongCount_));
             metrics_.setSpeedText(finalSpeed_ + QLatin1Char('/') + unpenalised);
-            speedCaption_ = QStringLiteral("速度:") + metrics_.speedText();
             table_.setCell(resultRow_, 0, metrics_.speedText());
         }
     }
@@ -723,15 +710,9 @@ void TypingSession::slotDelay()
         table_.applyColumnSwitches(settings_);
         if (settings_.Cuozi) {
             line += QStringLiteral(" 错字") + QString::number(shownWrong_);
-            const QString full = QStringLiteral(" 错情[") + wrongExpected_ + QStringLiteral("√ ") +
-                                 wrongTyped_ + QStringLiteral("×][错一罚五]");
-            shortLine = line;
-            line += full;
-            if (wrongExpected_.size() <= 10)
-                shortLine += full;
-            else
-                shortLine += QStringLiteral(" 错情[") + wrongExpected_.left(10) + QStringLiteral("...√ ") +
-                             wrongTyped_.left(10) + QStringLiteral("...×][错一罚五]");
+            const ResultLine::Lines withErrors = ResultLine::appendErrors(line, wrongExpected_, wrongTyped_);
+            line = withErrors.longLine;
+            shortLine = withErrors.shortLine;
         } else {
             shortLine = line;
         }
@@ -815,6 +796,12 @@ void TypingSession::qkSlot()
     resultRow_ = 0;
     resetSlot();
     table_.resetColumnWidths();
+}
+
+void TypingSession::clearResult()
+{
+    table_.clearRow(resultRow_);
+    table_.applyColumnSwitches(settings_);
 }
 
 void TypingSession::checkSlot()

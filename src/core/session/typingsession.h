@@ -148,6 +148,8 @@ public slots:
     void finalSlot(int timeUp);
     /// 清空成绩栏.
     void qkSlot();
+    /// Empties the 15 cells of the current row.
+    void clearResult();
     /// 检验真伪 of the result line on the clipboard.
     void checkSlot();
     /// Completion of a session ended by finalSlot.

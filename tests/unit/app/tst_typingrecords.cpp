@@ -70,12 +70,13 @@ void TestTypingRecords::bookingInputs()
     records.load(kToday);
     QSignalSpy changed(&records, &TypingRecords::changed);
     records.bookInput(2, false);
-    records.bookInput(0, false); // a deletion books nothing
-    records.bookInput(5, true);  // the typing area is empty
+    records.bookInput(0, false);  // a deletion books nothing
+    records.bookInput(5, true);   // the typing area is empty
+    records.bookInput(-1, false); // a Backspace whose key text was empty
     QCOMPARE(records.todayCharacters(), 2);
     QCOMPARE(records.totalCharacters(), 2);
     QCOMPARE(records.runCounters().characters, 2);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestTypingRecords::laterDayClearsTodayButKeepsTheTotal()
@@ -201,6 +202,10 @@ void TestTypingRecords::passwordIsNeverWritten()
     QVERIFY(!store.settings.contains(QStringLiteral("MzConfig/CurrentUserPwd")));
     QCOMPARE(store.get("CurrentUserName").toString(), QStringLiteral("小竹"));
     QCOMPARE(store.get("Token").toString(), QStringLiteral("tok"));
+    // With a token the day check asks for fresh account information.
+    QSignalSpy refresh(&records, &TypingRecords::accountRefreshRequested);
+    records.checkDay(kToday);
+    QCOMPARE(refresh.count(), 1);
 }
 
 void TestTypingRecords::userStoreNames()

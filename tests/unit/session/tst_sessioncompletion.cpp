@@ -42,6 +42,7 @@ private slots:
     void chartInformation();
     void freeModeCompletesOnce();
     void checkSlotOnTheCopiedLine();
+    void withoutLiveMetricsTheRowFillsAtTheEnd();
 };
 
 void TestSessionCompletion::sessionWithoutErrors()
@@ -69,6 +70,10 @@ void TestSessionCompletion::sessionWithoutErrors()
                              "18",   "0",    "100.00%", "100.00%", "0",         "0.00%", "0"};
     for (int column = 0; column < ResultTable::kColumns; ++column)
         QCOMPARE(rig.session->resultTable().cell(0, column), row.at(column));
+    // Colour coding: a code length of 2.00 is green, speed and keystrokes are below every mark.
+    QCOMPARE(rig.session->resultTable().cellColour(0, 0), QString());
+    QCOMPARE(rig.session->resultTable().cellColour(0, 1), QString());
+    QCOMPARE(rig.session->resultTable().cellColour(0, 2), QStringLiteral("green"));
     QCOMPARE(rig.session->speedCaption(), QStringLiteral("速度:9.00"));
     QCOMPARE(rig.session->keystrokesCaption(), QStringLiteral("击键:0.30"));
     QCOMPARE(rig.session->codeLengthCaption(), QStringLiteral("码长:2.00"));
@@ -283,6 +288,23 @@ void TestSessionCompletion::checkSlotOnTheCopiedLine()
     rig.clipboard.setText(QStringLiteral("随便一段话"));
     rig.session->checkSlot();
     QCOMPARE(rig.boxes.infos, (QStringList{"成绩为真！", "成绩为假！", "只能识别墨竹跟打器成绩！"}));
+}
+
+void TestSessionCompletion::withoutLiveMetricsTheRowFillsAtTheEnd()
+{
+    SessionRig rig;
+    rig.settings.ShiShi = false;
+    rig.start();
+    rig.session->loadText(7, QStringLiteral("春晓"), kPoem);
+    rig.commitEach(QStringLiteral("春眠不"));
+    rig.clock.ticks(2);
+    QCOMPARE(rig.session->resultTable().cell(0, 0), QString());
+    QCOMPARE(rig.session->speedCaption(), QStringLiteral("速度:"));
+    rig.session->doResetSlot();
+    typeInOneMinute(rig, kPoem);
+    QCOMPARE(rig.session->resultTable().cell(0, 0), QStringLiteral("9.00"));
+    QCOMPARE(rig.session->resultTable().cell(0, 14), QStringLiteral("0"));
+    QCOMPARE(rig.session->speedCaption(), QStringLiteral("速度:9.00"));
 }
 
 QTEST_GUILESS_MAIN(TestSessionCompletion)
