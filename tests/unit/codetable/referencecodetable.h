@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <QVector>
 
 namespace reference
 {
@@ -22,6 +23,23 @@ inline const QRegularExpression &whitespace()
 {
     static const QRegularExpression re(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
     return re;
+}
+
+/// One line of the table with its 1-based number.
+struct Line {
+    int number = 0;
+    QString text;
+};
+
+/// Rewinds the table stream and reads every line.
+inline QVector<Line> readLines(QTextStream &table)
+{
+    QVector<Line> lines;
+    table.seek(0);
+    int number = 0;
+    while (!table.atEnd())
+        lines.append(Line{++number, table.readLine()});
+    return lines;
 }
 
 /// The code map: word -> first non-empty code of a well-formed line.
@@ -60,19 +78,17 @@ inline QChar freeMarker(const QString &text, QChar taken = QChar())
     return QLatin1Char(' ');
 }
 
-/// Phrase marking; the segmented text still holds the tags.
-inline Marks mark(QTextStream &table, const QString &displayed, const QString &whole)
+/// Phrase marking over lines in file order; the segmented text still holds the tags.
+inline Marks mark(const QVector<Line> &lines, const QString &displayed, const QString &whole)
 {
     Marks m;
     m.first = freeMarker(displayed);
     m.segmented = whole;
     QString search = whole;
-    table.seek(0);
     if (!displayed.isEmpty()) {
-        int number = 0;
-        while (!table.atEnd()) {
-            const QString line = table.readLine();
-            ++number;
+        for (const Line &entry : lines) {
+            const QString &line = entry.text;
+            const int number = entry.number;
             QString phrase;
             QString code;
             if (!line.contains(whitespace())) {
@@ -97,6 +113,12 @@ inline Marks mark(QTextStream &table, const QString &displayed, const QString &w
     }
     m.second = freeMarker(displayed, m.first);
     return m;
+}
+
+/// Phrase marking with a rewind of the table stream.
+inline Marks mark(QTextStream &table, const QString &displayed, const QString &whole)
+{
+    return mark(readLines(table), displayed, whole);
 }
 
 struct ColourOptions {
@@ -155,15 +177,18 @@ inline void colour(Marks &m, QString &text, bool fresh, const ColourOptions &o, 
     }
 }
 
-/// The theoretical code length caption of a non-empty text.
-inline QString codeLengthCaption(QTextStream &table, const QString &text)
+struct CodeLength {
+    bool wellFormed = false;
+    int coded = 0;
+};
+
+/// The replacement passes of the theoretical code length over lines in file order.
+inline CodeLength codeLength(const QVector<Line> &lines, const QString &text)
 {
     QString work = text;
-    const int length = text.size();
     bool wellFormed = false;
-    table.seek(0);
-    while (!table.atEnd()) {
-        const QString line = table.readLine();
+    for (const Line &entry : lines) {
+        const QString &line = entry.text;
         if (!line.contains(whitespace()))
             continue;
         const QStringList fields = line.split(whitespaceRun());
@@ -175,9 +200,16 @@ inline QString codeLengthCaption(QTextStream &table, const QString &text)
             wellFormed = false;
         }
     }
-    if (!wellFormed)
+    return CodeLength{wellFormed, int(work.size())};
+}
+
+/// The theoretical code length caption of a non-empty text.
+inline QString codeLengthCaption(QTextStream &table, const QString &text)
+{
+    const CodeLength result = codeLength(readLines(table), text);
+    if (!result.wellFormed)
         return QStringLiteral("理论码长:");
-    return QStringLiteral("理论码长:") + QString::number(double(work.size()) / length, 'f', 2);
+    return QStringLiteral("理论码长:") + QString::number(double(result.coded) / text.size(), 'f', 2);
 }
 
 } // namespace reference

@@ -69,6 +69,12 @@ void TestPhraseMarker::marking_data()
     QTest::newRow("first field of a malformed line")
         << QStringLiteral(" 工人\tx\n工人 a b\n") << QStringLiteral("工人")
         << QStringList{QStringLiteral("◆2◆")} << QStringLiteral(" 工人 ");
+    QTest::newRow("digits phrase inside an earlier tag")
+        << QStringLiteral("\n\n\n\n\n\n\n\n\n\n\n工人\tx\n12\ty\n") << QStringLiteral("工人12")
+        << QStringList{QStringLiteral("◆12◆"), QStringLiteral("◆13◆")} << QStringLiteral(" ◆ 12 ◆  12 ");
+    QTest::newRow("filler joins a later phrase")
+        << QStringLiteral("人民\tx\n工|\ty\n") << QStringLiteral("工人民")
+        << QStringList{QStringLiteral("◆1◆"), QStringLiteral("◆2◆")} << QStringLiteral("工 人民 ");
     QTest::newRow("overlapping occurrences left to right")
         << QStringLiteral("人人\tx\n") << QStringLiteral("人人人") << QStringList{QStringLiteral("◆1◆")}
         << QStringLiteral(" 人人 人");
