@@ -1,16 +1,21 @@
 #include "core/app/settingsstore.h"
 #include "gui/main/frmmain.h"
+#include "gui/main/menubuilder.h"
 #include "gui/shell/iconhelper.h"
 #include "platform/platform.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 // The main window's frame: placement from the settings, title bar, dragging, maximising.
 class TestFrmMain : public QObject
@@ -20,6 +25,28 @@ class TestFrmMain : public QObject
 private:
     QTemporaryDir workDir;
     std::unique_ptr<Platform> platform = Platform::createNull();
+
+    // Runs `action` on the dialog that a modal call shows next.
+    static void whenShown(std::function<void(QDialog *)> action)
+    {
+        QTimer::singleShot(0, [action] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (dialog && dialog->isVisible() && dialog->isModal()) {
+                    action(dialog);
+                    return;
+                }
+            }
+            QFAIL("no dialog shown");
+        });
+    }
+    static QStringList texts(const QList<QAction *> &actions)
+    {
+        QStringList list;
+        for (const QAction *action : actions)
+            list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    }
 
     static QPushButton *button(frmMain &window, const char *name)
     {
@@ -149,6 +176,97 @@ private slots:
         window.activated();
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
+    }
+
+    void menusAreBuiltFromTheTree()
+    {
+        frmMain window(*platform);
+        const QStringList bar = texts(window.findChild<QMenuBar *>()->actions());
+        QCOMPARE(bar.first(), QStringLiteral("菜单"));
+        QCOMPARE(bar.last(), QStringLiteral("复位"));
+        QCOMPARE(bar.size(), 18);
+        // The group menu is filled at start with its fixed entries (no chat windows here).
+        QCOMPARE(texts(window.menus()->menu(QStringLiteral("换群"))->actions()),
+                 QStringList({"刷新", "潜水", "墨竹中文网", "-"}));
+        // The mode entries are exclusive, the stored mode checked.
+        const QList<QAction *> modes = window.menus()->menu(QStringLiteral("模式"))->actions();
+        QVERIFY(modes.at(0)->isChecked());
+        modes.at(2)->trigger();
+        QVERIFY(!modes.at(0)->isChecked());
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        frmMain window(*platform);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy chosen(window.menus(), &MenuBuilder::commandChosen);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().first().toString(), QStringLiteral("changeGroupSlot"));
+        // The boss entry only shows its key.
+        QVERIFY(texts(window.menus()->menu(QStringLiteral("快捷键列表"))->actions())
+                    .contains(QStringLiteral("老板键\tALT+Q")));
+        QCOMPARE(window.menus()->actions(QStringLiteral("saveSlot")).last()->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+S")));
+    }
+
+    void returnInTheTypingAreaRunsItsCommandAndNeverBreaksALine()
+    {
+        settings().Kjzt = QStringLiteral("F6");
+        settings().Kjlb = QStringLiteral("Return");
+        frmMain window(*platform);
+        window.show();
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QVERIFY(!window.isVisible()); // the boss toggle ran
+        QCOMPARE(typing->toPlainText(), QString());
+        QTest::keyClick(typing, Qt::Key_Enter);
+        QCOMPARE(typing->toPlainText(), QString());
+    }
+
+    void ratioAnswerIsStoredOrRefused()
+    {
+        frmMain window(*platform);
+        whenShown([](QDialog *box) {
+            QCOMPARE(box->findChild<QLabel *>(QStringLiteral("labInfo"))->text(),
+                     QStringLiteral("比例格式：6:2:2，重启软件生效"));
+            box->findChild<QLineEdit *>(QStringLiteral("txtValue"))->setText(QStringLiteral("5：3：2"));
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        window.stretchFactorSlot();
+        QCOMPARE(settings().Dheight, 5);
+        QCOMPARE(settings().Gheight, 3);
+        QCOMPARE(settings().Theight, 2);
+
+        QString shownError;
+        whenShown([&shownError](QDialog *box) {
+            box->findChild<QLineEdit *>(QStringLiteral("txtValue"))->setText(QStringLiteral("6:2"));
+            // The error box comes up next, once the input box has closed.
+            QTimer::singleShot(0, [&shownError] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *dialog = qobject_cast<QDialog *>(w);
+                    if (dialog && dialog->isVisible() && dialog->isModal()) {
+                        shownError = dialog->findChild<QLabel *>(QStringLiteral("labInfo"))->text();
+                        dialog->reject();
+                    }
+                }
+            });
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        window.stretchFactorSlot();
+        QCOMPARE(shownError, QStringLiteral("比例格式不正确！"));
+        QCOMPARE(settings().Gheight, 3);
+    }
+
+    void resetRestoresTheFirstStartSize()
+    {
+        frmMain window(*platform);
+        window.resize(900, 700);
+        window.fuwSlot();
+        QCOMPARE(window.size(), QSize(685, 475));
+        QCOMPARE(settings().Width, 685);
     }
 
     void closeOnlyHidesTheWindow()

@@ -1,15 +1,27 @@
 #include "gui/main/frmmain.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/menutree.h"
 #include "core/app/settingsstore.h"
+#include "core/app/shortcuttable.h"
+#include "core/app/stretchratio.h"
+#include "core/text/fetchmenu.h"
+#include "gui/main/menubuilder.h"
+#include "gui/shell/frminputbox.h"
+#include "gui/shell/frmmessagebox2.h"
 #include "gui/shell/iconhelper.h"
+#include "gui/shell/messageboxes.h"
+#include "platform/myglobalshortcut.h"
+#include "platform/platform.h"
 #include "ui_frmmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,14 +52,19 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmMain>())
     , platform_(platform)
+    , groups_(platform.windowBridge(), AppInfo::programTitle() + QLatin1Char(' '))
 {
     ui->setupUi(this);
     setupFrameless();
+    registerCommands();
     layoutInit();
+    buildMenus();
+    shortcutSlot();
     placeWindow();
     fadeIn();
     connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QWidget::close);
     setupTray();
+    sxSlot();
     for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
                                 ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
         button->setVisible(settings().Showcj);
@@ -93,6 +110,7 @@ void frmMain::layoutInit()
         statusBar_->addWidget(label, 1);
     }
     statusLabels_.front()->setText(QStringLiteral("QQ群: "));
+    statusLabels_.front()->setTextFormat(Qt::RichText);
     statusLabels_.back()->setText(QStringLiteral("打字记录: "));
 
     splitter_ = new QSplitter(Qt::Vertical, ui->mywidget);
@@ -293,6 +311,16 @@ void frmMain::mouseReleaseEvent(QMouseEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->textEdit2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return) {
+            // Return never breaks a line: it runs the command bound to it, if any.
+            runCommand(ShortcutTable::returnCommand(settings()));
+            return true;
+        }
+        if (key->key() == Qt::Key_Enter)
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == ui->lab_Title || watched == ui->textEdit2)) {
         on_btnMenu_Max_clicked();
@@ -305,4 +333,174 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         saveSettings();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmMain::registerCommands()
+{
+    using Handler = void (frmMain::*)();
+    const QList<QPair<QString, Handler>> plainCommands = {
+        {QStringLiteral("bossSlot"), &frmMain::bossSlot},
+        {QStringLiteral("fuwSlot"), &frmMain::fuwSlot},
+        {QStringLiteral("stretchFactorSlot"), &frmMain::stretchFactorSlot},
+        {QStringLiteral("aboutSlot"), &frmMain::aboutSlot},
+        {QStringLiteral("sxSlot"), &frmMain::sxSlot},
+        {QStringLiteral("changeGroupSlot"), &frmMain::changeGroupSlot},
+    };
+    for (const auto &entry : plainCommands) {
+        const Handler handler = entry.second;
+        commands_.insert(entry.first, [this, handler](const QString &) { (this->*handler)(); });
+    }
+    commands_.insert(QStringLiteral("qmenuActionClick"),
+                     [this](const QString &text) { qmenuActionClick(text); });
+    commands_.insert(QStringLiteral("getWaySlot"), [this](const QString &text) { getWaySlot(text); });
+}
+
+void frmMain::runCommand(const QString &command, const QString &text)
+{
+    const auto handler = commands_.constFind(command);
+    if (handler != commands_.constEnd())
+        (*handler)(text);
+}
+
+void frmMain::buildMenus()
+{
+    menus_ = new MenuBuilder(this);
+    connect(menus_, &MenuBuilder::commandChosen, this, &frmMain::runCommand);
+    menus_->fill(menuBar_, MenuTree::menuBar(settings(), settings().Pattern));
+    contextMenu_ = new QMenu(this);
+    menus_->addEntries(contextMenu_, MenuTree::contextMenu(),
+                       {{QStringLiteral("模式"), menus_->menu(QStringLiteral("模式"))}});
+}
+
+void frmMain::shortcutSlot()
+{
+    // Earlier boss keys stay registered until the program ends.
+    auto *bossKey = new MyGlobalShortCut(settings().Kjlb, &platform_.globalHotkey(), this);
+    connect(bossKey, &MyGlobalShortCut::activated, this, &frmMain::activated);
+
+    const Settings &values = settings();
+    for (const ShortcutRow &row : ShortcutTable::rows()) {
+        const QString key = values.*row.value;
+        const QList<QAction *> actions = menus_->actions(row.command.isEmpty() ? QString() : row.command);
+        if (row.key == QLatin1String("Kjlb")) {
+            // The boss key works through the system-wide hotkey; the list only shows it.
+            for (QAction *action : menus_->actions(QString()))
+                action->setText(key.isEmpty() ? row.entry : row.entry + QLatin1Char('\t') + key);
+            continue;
+        }
+        // One action per command carries the key: two would make the shortcut ambiguous.
+        for (QAction *action : actions)
+            action->setShortcut(QKeySequence());
+        if (!actions.isEmpty())
+            actions.last()->setShortcut(QKeySequence::fromString(key, QKeySequence::NativeText));
+    }
+    const QList<QPair<QString, QString>> fixed = {{QStringLiteral("saveSlot"), QStringLiteral("CTRL+S")},
+                                                  {QStringLiteral("openSlot"), QStringLiteral("CTRL+O")}};
+    for (const auto &entry : fixed) {
+        const QList<QAction *> actions = menus_->actions(entry.first);
+        if (!actions.isEmpty())
+            actions.last()->setShortcut(QKeySequence::fromString(entry.second, QKeySequence::NativeText));
+    }
+}
+
+void frmMain::refreshStatusBar()
+{
+    statusLabels_[0]->setText(groups_.groupLabel() == ChatGroups::lurkLabel
+                                  ? groups_.groupLabel()
+                                  : QStringLiteral("QQ群: ") + groups_.groupLabel());
+    statusLabels_[0]->setToolTip(groups_.groupToolTip());
+    statusLabels_[5]->setText(QStringLiteral("编码提示: "));
+    statusLabels_[5]->setToolTip(QStringLiteral("单字词库格式为多多格式，即字+制表符(Tab键)+编码"));
+}
+
+void frmMain::fuwSlot()
+{
+    Settings &values = settings();
+    values.Width = 685;
+    values.Height = 475;
+    resize(685, 475);
+}
+
+void frmMain::stretchFactorSlot()
+{
+    Settings &values = settings();
+    frmInputBox box;
+    box.setMessage(StretchRatio::prompt(values.Dheight, values.Gheight, values.Theight));
+    if (box.exec() != 1)
+        return;
+    const StretchRatio ratio = StretchRatio::parse(box.value());
+    if (!ratio.isValid()) {
+        showErrorBox(ratio.error);
+        return;
+    }
+    values.Dheight = ratio.reference;
+    values.Gheight = ratio.typing;
+    values.Theight = ratio.table;
+    saveSettings();
+}
+
+void frmMain::aboutSlot()
+{
+    frmMessageBox2 box;
+    box.setMessage(QStringLiteral("%1 更新时间:%2").arg(windowTitle().trimmed(), AppInfo::releaseDate()) +
+                       QStringLiteral("<br>墨竹中文网出品<br>感谢每一位跟打的朋友"),
+                   3);
+    box.exec();
+}
+
+bool frmMain::isLoggedIn() const
+{
+    return false;
+}
+
+void frmMain::sxSlot()
+{
+    groups_.refresh();
+    if (QMenu *menu = menus_->menu(QStringLiteral("换群")))
+        menus_->refill(menu, groups_.menuEntries());
+}
+
+void frmMain::resolveGroup(const ChatGroups::Resolution &resolution)
+{
+    if (!resolution.notice.isEmpty())
+        showTitleNotice(resolution.notice, -1);
+    refreshStatusBar();
+}
+
+void frmMain::qmenuActionClick(const QString &text)
+{
+    ChatGroups::Resolution resolution;
+    groups_.choose(text, isLoggedIn(), &resolution);
+    resolveGroup(resolution);
+}
+
+void frmMain::changeGroupSlot()
+{
+    ChatGroups::Resolution resolution;
+    groups_.changeGroup(isLoggedIn(), &resolution);
+    resolveGroup(resolution);
+}
+
+void frmMain::getWaySlot(const QString &text)
+{
+    FetchMenu::chooseGetWay(FetchMenu::getWayOf(text));
+}
+
+void frmMain::showTitleNotice(const QString &text, int durationMs)
+{
+    const int serial = ++titleNoticeSerial_;
+    ui->lab_Title->setText(AppInfo::productName() +
+                           QStringLiteral("[<font color='red';>%1</font>]").arg(text));
+    if (durationMs < 0)
+        return;
+    // A later notice replaces this one and its timer.
+    QTimer::singleShot(durationMs, this, [this, serial] {
+        if (serial == titleNoticeSerial_)
+            ui->lab_Title->setText(AppInfo::productName());
+    });
+}
+
+void frmMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu_->exec(event->globalPos());
 }

@@ -6,9 +6,15 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
+#include "core/text/chatgroups.h"
+
+#include <QHash>
+
 #include <array>
+#include <functional>
 #include <memory>
 
+class MenuBuilder;
 class Platform;
 class QLabel;
 class QMenuBar;
@@ -36,6 +42,13 @@ public:
     bool isWindowReady() const { return windowReady_; }
     bool isMaximised() const { return maximised_; }
 
+    /// Runs a command of the menus by name; `text` is the chosen entry's caption. Commands of
+    /// parts the program does not have yet do nothing.
+    void runCommand(const QString &command, const QString &text = QString());
+
+    /// The menus built from the menu tree.
+    MenuBuilder *menus() const { return menus_; }
+
 signals:
     /// The window was dragged to a new stored position.
     void zbgb(const int &x, const int &y);
@@ -50,6 +63,25 @@ public slots:
     void bossSlot();
     /// The boss key was pressed.
     void activated();
+    /// (Re)applies the shortcut table to the menu entries and registers the boss key.
+    void shortcutSlot();
+    /// Rewrites the group, segment, title and code-hint labels of the status bar.
+    void refreshStatusBar();
+    /// "复位": back to the first-start size.
+    void fuwSlot();
+    /// "界面比例设置": asks for the stretch factors of the three work areas.
+    void stretchFactorSlot();
+    void aboutSlot();
+    /// "刷新" of the group menu: lists the chat groups again.
+    void sxSlot();
+    /// A choice in the group menu.
+    void qmenuActionClick(const QString &text);
+    /// Switches to the next chat group.
+    void changeGroupSlot();
+    /// Chooses how texts are fetched from the chat window.
+    void getWaySlot(const QString &text);
+    /// Shows a notice in the title label for a time (-1: until replaced).
+    void showTitleNotice(const QString &text, int durationMs);
 
 private slots:
     void on_btnMenu_Max_clicked();
@@ -58,6 +90,7 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -69,6 +102,10 @@ private:
     void layoutInit();
     void placeWindow();
     void setupTray();
+    void buildMenus();
+    void registerCommands();
+    void resolveGroup(const ChatGroups::Resolution &resolution);
+    bool isLoggedIn() const;
     void fadeIn();
 
     std::unique_ptr<Ui::frmMain> ui;
@@ -81,6 +118,11 @@ private:
     /// Group, segment, title, count, progress, code hint and record labels, left to right.
     std::array<QLabel *, 7> statusLabels_{};
     QSystemTrayIcon *trayIcon_ = nullptr;
+    MenuBuilder *menus_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+    QHash<QString, std::function<void(const QString &)>> commands_;
+    ChatGroups groups_;
+    int titleNoticeSerial_ = 0;
 
     bool windowReady_ = false;
     bool visible_ = true;
