@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s", qPrintable(error));
         return 2;
     }
+    config.accessLog = true;
     SystemClock clock;
     MozhuServer server(config, clock);
     if (!server.start(&error)) {

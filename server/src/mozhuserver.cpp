@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <cstdio>
 #include <httplib.h>
 
 namespace
@@ -55,6 +56,11 @@ bool MozhuServer::start(QString *error)
     m_http->set_read_timeout(10);
     m_http->set_write_timeout(10);
     m_http->set_payload_max_length(16 * 1024 * 1024);
+    if (cfg.accessLog)
+        m_http->set_logger([](const httplib::Request &req, const httplib::Response &res) {
+            std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+            std::fflush(stdout);
+        });
     const std::string hostName = cfg.host.toStdString();
     if (cfg.port == 0)
         m_port = m_http->bind_to_any_port(hostName);

@@ -12,6 +12,9 @@ public:
     QString host = QStringLiteral("127.0.0.1");
     int port = 8765; ///< 0 picks a free port (tests)
     int workerThreads = 8;
+    /// One line per request on standard output: method, path (never the query, which may hold a
+    /// token), status.
+    bool accessLog = false;
 
     /// Storage: "QSQLITE" with `sqliteFile`, or "QPSQL" with the libpq-style `postgresOptions`
     /// ("host=/run/pg port=5432 dbname=mozhu user=mozhu"; the password comes from PGPASSWORD).
