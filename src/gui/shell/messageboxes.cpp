@@ -3,8 +3,7 @@
 #include "gui/shell/frmmessagebox.h"
 #include "gui/shell/frmmessagebox2.h"
 
-namespace
-{
+namespace {
 
 template <typename Box> int runBox(const QString &msg, int style)
 {
@@ -15,22 +14,22 @@ template <typename Box> int runBox(const QString &msg, int style)
 
 } // namespace
 
-int MessageBoxes::info(const QString &msg)
+int showInfoBox(const QString &msg)
 {
     return runBox<frmMessageBox>(msg, 0);
 }
 
-int MessageBoxes::error(const QString &msg)
+int showErrorBox(const QString &msg)
 {
     return runBox<frmMessageBox>(msg, 2);
 }
 
-int MessageBoxes::question(const QString &msg)
+int showQuestionBox(const QString &msg)
 {
     return runBox<frmMessageBox>(msg, 1);
 }
 
-int MessageBoxes::result(const QString &msg)
+int showResultBox(const QString &msg)
 {
     return runBox<frmMessageBox2>(msg, 0);
 }

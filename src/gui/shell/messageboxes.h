@@ -3,29 +3,13 @@
 
 #include <QString>
 
-/// Each helper creates a box without parent, runs it and returns 1 for OK/"是", 0 otherwise.
-class MessageBoxes
-{
-public:
-    static int info(const QString &msg);
-    static int error(const QString &msg);
-    static int question(const QString &msg);
-    static int result(const QString &msg);
-};
+// Each helper creates a box without parent, runs it and returns 1 for OK/"是", 0 otherwise.
 
-inline int showInfoBox(const QString &msg)
-{
-    return MessageBoxes::info(msg);
-}
-inline int showErrorBox(const QString &msg)
-{
-    return MessageBoxes::error(msg);
-}
-inline int showQuestionBox(const QString &msg)
-{
-    return MessageBoxes::question(msg);
-}
-inline int showResultBox(const QString &msg)
-{
-    return MessageBoxes::result(msg);
-}
+/// Information box (style 0).
+int showInfoBox(const QString &msg);
+/// Error box (style 2): OK only.
+int showErrorBox(const QString &msg);
+/// Question box (style 1): "是(&Y)" returns 1.
+int showQuestionBox(const QString &msg);
+/// The result dialog with the "上传成绩" check box: "是(&Y)" returns 1.
+int showResultBox(const QString &msg);
