@@ -14,7 +14,7 @@ public:
     /// The plain text typed so far on this page.
     virtual QString text() const = 0;
 
-    /// Replaces the whole text (one change).
+    /// Replaces the whole text (one change) and puts the cursor at its end.
     virtual void setText(const QString &text) = 0;
 
     /// Cursor position in UTF-16 code units.

@@ -58,6 +58,8 @@ private slots:
     void clearingTheResultTable();
     void returnRunsThePauseShortcutHook();
     void progressDisplay();
+    void freeModeTimeLimitEndsTheSession();
+    void collectionsFollowTheTyping();
 };
 
 void TestTypingSession::loadTextInstallsAndRestarts()
@@ -610,6 +612,39 @@ void TestTypingSession::progressDisplay()
     QCOMPARE(rig.session->countText(), QStringLiteral("总字数: 2"));
     QCOMPARE(rig.session->statusTitleText(), QStringLiteral("标题: "));
     QCOMPARE(rig.session->position(), 2);
+}
+
+void TestTypingSession::freeModeTimeLimitEndsTheSession()
+{
+    SessionRig rig;
+    rig.settings.Jsms = true;
+    rig.settings.Jsmstime = 2;
+    rig.start();
+    rig.session->zySlot();
+    rig.commitEach(QStringLiteral("随意打"));
+    rig.clock.runFor(3000);
+    QVERIFY(!rig.clock.isTicking());
+    QCOMPARE(rig.boxes.results.size(), 1);
+    QVERIFY(rig.boxes.results.first().endsWith(QStringLiteral(" 自由模式")));
+    // 2 s are the first 22 ticks past 2000 ms: 22 × 93 = 2046.
+    QVERIFY(rig.boxes.results.first().contains(QStringLiteral(" 时间00:02.046")));
+}
+
+void TestTypingSession::collectionsFollowTheTyping()
+{
+    SessionRig rig;
+    rig.settings.CuoZiSj = true;
+    rig.settings.ManZiSj = true;
+    rig.start();
+    rig.session->loadText(1, QStringLiteral("春晓"), kPoem);
+    rig.commit(QStringLiteral("春"));
+    rig.clock.ticks(2);
+    rig.commit(QStringLiteral("棉"));
+    QCOMPARE(rig.session->collections().wrong(), QStringLiteral("眠"));
+    // 1 character 2 s after the previous growth: 30 per minute, slow at the limit of 60.
+    rig.clock.advance(2000);
+    rig.commit(QStringLiteral("不"));
+    QCOMPARE(rig.session->collections().slow(), QStringLiteral("不"));
 }
 
 QTEST_GUILESS_MAIN(TestTypingSession)
