@@ -166,6 +166,21 @@ void tst_ServerMedia::downloadAnnouncesSizeAndChecksum()
     QCOMPARE(announced.value(QStringLiteral("size")).toInt(), package.size());
     QCOMPARE(announced.value(QStringLiteral("sha256")).toString().toLatin1(), expected);
 
+    // The program file of an update has a Chinese name, sent percent-encoded.
+    QFile exe(f.dataPath(QStringLiteral("downloads/墨竹跟打器v1.69.exe")));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.write("MZ-program");
+    exe.close();
+    QCOMPARE(f.get(QLatin1Char('/') +
+                       QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("墨竹跟打器v1.69.exe"))),
+                   &status),
+             QByteArray("MZ-program"));
+    QCOMPARE(status, 200);
+    QVERIFY(ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo")))
+                .value(QStringLiteral("downloads"))
+                .toObject()
+                .contains(QStringLiteral("/墨竹跟打器v1.69.exe")));
+
     // A changed file is announced anew.
     QFile file(f.dataPath(QStringLiteral("downloads/mz.7z")));
     QVERIFY(file.open(QIODevice::Append));
