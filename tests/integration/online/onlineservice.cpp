@@ -1,0 +1,316 @@
+// The online client against a real mozhu-server process on a free loopback port.
+#include "core/app/settingsstore.h"
+#include "core/app/typingrecords.h"
+#include "core/online/accountservice.h"
+#include "core/online/httpapi.h"
+#include "core/online/myapp.h"
+#include "core/online/onlinevalues.h"
+#include "core/online/servicereply.h"
+#include "core/online/uploadservice.h"
+#include "core/session/systemclock.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QString kUser = QStringLiteral("竹友");
+const QString kPassword = QStringLiteral("pass&word=1");
+
+/// The last notice of a spy on titleNotice.
+QString lastNotice(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+}
+
+bool noticed(const QSignalSpy &spy, const QString &text)
+{
+    for (const QList<QVariant> &n : spy) {
+        if (n.at(0).toString() == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestOnlineService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loginRefusedThenAccepted();
+    void baseInformationAfterLogin();
+    void uploadedResultIsInTheRanking();
+    void rejectedTokenLogsOut();
+    void stoppedServiceKeepsTheAccount();
+
+private:
+    bool startService(QString *error);
+    QByteArray get(const QUrl &url, int *status = nullptr);
+    QByteArray postForm(const QUrl &url, const QByteArray &form, int *status);
+    void settle(QObject *owner);
+
+    QTemporaryDir dir_;
+    QProcess service_;
+    int port_ = 0;
+    std::unique_ptr<QSettings> store_;
+    std::unique_ptr<TypingRecords> records_;
+    SystemClock clock_;
+    std::unique_ptr<AccountService> account_;
+    std::unique_ptr<UploadService> uploads_;
+    QNetworkAccessManager web_;
+};
+
+bool TestOnlineService::startService(QString *error)
+{
+    const QString program = qEnvironmentVariable("MZ_SERVER");
+    if (program.isEmpty()) {
+        *error = QStringLiteral("MZ_SERVER names no service program");
+        return false;
+    }
+    QDir(dir_.path()).mkpath(QStringLiteral("data"));
+    service_.setProgram(program);
+    service_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                           dir_.filePath(QStringLiteral("mozhu.sqlite")), QStringLiteral("--data"),
+                           dir_.filePath(QStringLiteral("data"))});
+    service_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service_.start();
+    if (!service_.waitForStarted(10000)) {
+        *error = service_.errorString();
+        return false;
+    }
+    // "mozhu-server: listening on http://127.0.0.1:PORT/ (…)"
+    const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && service_.state() == QProcess::Running) {
+        service_.waitForReadyRead(500);
+        out += service_.readAllStandardOutput();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(out));
+        if (m.hasMatch()) {
+            port_ = m.captured(1).toInt();
+            return true;
+        }
+    }
+    *error = QStringLiteral("the service did not report its port: ") + QString::fromUtf8(out);
+    return false;
+}
+
+QByteArray TestOnlineService::get(const QUrl &url, int *status)
+{
+    QNetworkReply *reply = web_.get(QNetworkRequest(url));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(20000);
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+QByteArray TestOnlineService::postForm(const QUrl &url, const QByteArray &form, int *status)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = web_.post(request, form);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(20000);
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+void TestOnlineService::settle(QObject *owner)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(owner->findChildren<HttpAPI *>().isEmpty(), 20000);
+}
+
+void TestOnlineService::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QString error;
+    QVERIFY2(startService(&error), qPrintable(error));
+    settings().ServiceUrl = QStringLiteral("http://127.0.0.1:%1").arg(port_);
+    onlineValues() = OnlineValues();
+    store_ = std::make_unique<QSettings>(dir_.filePath(QStringLiteral("MZ.conf")), QSettings::IniFormat);
+    records_ = std::make_unique<TypingRecords>(*store_);
+    records_->load(QDate::currentDate());
+    account_ = std::make_unique<AccountService>(*records_, clock_);
+    account_->setWindowReady(true);
+    uploads_ = std::make_unique<UploadService>(*records_);
+
+    // The account is made through the site's registration form, as a user would.
+    int status = 0;
+    const QByteArray form = "username=" + QUrl::toPercentEncoding(kUser) +
+                            "&password=" + QUrl::toPercentEncoding(kPassword) +
+                            "&password2=" + QUrl::toPercentEncoding(kPassword);
+    postForm(QUrl(HttpAPI::siteRoot() + QStringLiteral("/register")), form, &status);
+    QCOMPARE(status, 200);
+}
+
+void TestOnlineService::cleanupTestCase()
+{
+    uploads_.reset();
+    account_.reset();
+    if (service_.state() == QProcess::Running) {
+        service_.terminate();
+        service_.waitForFinished(10000);
+    }
+    settings() = Settings();
+    onlineValues() = OnlineValues();
+}
+
+void TestOnlineService::loginRefusedThenAccepted()
+{
+    QSignalSpy replied(account_.get(), &AccountService::loginReplied);
+    account_->login(kUser, QStringLiteral("wrong"));
+    settle(account_.get());
+    QCOMPARE(replied.size(), 1);
+    QCOMPARE(replied.last().at(0).toInt(), int(AccountService::LoginRefused));
+    QCOMPARE(replied.last().at(1).toString(), QStringLiteral("用户名或密码错误！"));
+    QVERIFY(onlineValues().token.isEmpty());
+
+    // "&" and "=" inside the password travel as one value and the signature still matches.
+    account_->login(kUser, kPassword);
+    settle(account_.get());
+    QCOMPARE(replied.last().at(0).toInt(), int(AccountService::LoginAccepted));
+    QVERIFY(!onlineValues().token.isEmpty());
+    QCOMPARE(onlineValues().userName, kUser);
+    QCOMPARE(store_->value(QStringLiteral("MzConfig/Token")).toString(), onlineValues().token);
+    QVERIFY(!store_->contains(QStringLiteral("MzConfig/CurrentUserPwd")));
+}
+
+void TestOnlineService::baseInformationAfterLogin()
+{
+    QVERIFY(onlineValues().loggedIn());
+    QSignalSpy notices(account_.get(), &AccountService::titleNotice);
+    QSignalSpy loginText(account_.get(), &AccountService::loginActionTextChanged);
+    QSignalSpy signAction(account_.get(), &AccountService::signActionChanged);
+    account_->loginRecv(QStringLiteral("1"));
+    settle(account_.get());
+    QCOMPARE(account_->baseInfo().isLogin, 1);
+    QCOMPARE(account_->greeting(), QStringLiteral("欢迎您，") + kUser);
+    QCOMPARE(loginText.last().at(0).toString(), QStringLiteral("欢迎您，") + kUser);
+    QCOMPARE(signAction.last(), (QList<QVariant>{true, QStringLiteral("签到")}));
+    QVERIFY(noticed(notices, QStringLiteral("登录成功！")));
+    QVERIFY2(lastNotice(notices).contains(QStringLiteral("参与打字活动</a>")),
+             qPrintable(lastNotice(notices)));
+
+    // Sign-in once a day: the action turns to "已签到", a second one is refused with the service's words.
+    account_->signIn();
+    settle(account_.get());
+    QCOMPARE(signAction.last(), (QList<QVariant>{true, QStringLiteral("已签到")}));
+    account_->signIn();
+    settle(account_.get());
+    QCOMPARE(lastNotice(notices), QStringLiteral("今天已经签到过了！"));
+
+    // Asked for the status, the next reply shows the status line.
+    QVERIFY(account_->loginAction());
+    settle(account_.get());
+    QVERIFY2(lastNotice(notices).startsWith(QStringLiteral("积分：")), qPrintable(lastNotice(notices)));
+    QVERIFY(lastNotice(notices).endsWith(QStringLiteral("胜率：0.00%")));
+}
+
+void TestOnlineService::uploadedResultIsInTheRanking()
+{
+    QVERIFY(onlineValues().loggedIn());
+    // A text of the service, as the random-text loader would install it.
+    QString name, content;
+    auto *api = new HttpAPI(uploads_.get());
+    api->getRandomText([&](bool ok, ReplyList replies) {
+        const ServiceReply reply = ServiceReply::from(ok, replies);
+        const QJsonObject data = myApp::QStringToJson(reply.msg);
+        name = data.value(QStringLiteral("name")).toString();
+        content = data.value(QStringLiteral("content")).toString();
+        api->deleteLater();
+    });
+    settle(uploads_.get());
+    QVERIFY(!name.isEmpty());
+
+    OnlineValues &o = onlineValues();
+    o.currentTitle = name;
+    o.currentContent = content;
+    o.segmentNumber = 9999;
+    o.certified = false;
+    o.finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
+    ResultValues values;
+    values.speed = QStringLiteral("88.88");
+    values.keystrokes = QStringLiteral("5.55");
+    values.maChang = QStringLiteral("3.75");
+    values.wordNum = QString::number(content.size());
+    values.wrongNum = QStringLiteral("0");
+    values.typingTime = QStringLiteral("01:00.000");
+
+    UploadState state = uploads_->baseState();
+    state.typedCount = int(content.size());
+    state.textLength = int(content.size());
+    state.sessionEnded = true;
+    state.liveSpeedText = values.speed;
+    state.speed = values.speed;
+
+    QSignalSpy notices(uploads_.get(), &UploadService::titleNotice);
+    uploads_->uploadRecord(values, false);
+    uploads_->automaticUpload(state, values);
+    settle(uploads_.get());
+    const QString notice = lastNotice(notices);
+    QVERIFY2(notice.startsWith(QStringLiteral("成绩上传成功！<a href='")), qPrintable(notice));
+    QCOMPARE(o.firstSubmit, QStringLiteral("0"));
+
+    const QRegularExpression href(QStringLiteral("<a href='([^']+)'>查看排行</a> $"));
+    const QRegularExpressionMatch m = href.match(notice);
+    QVERIFY(m.hasMatch());
+    int status = 0;
+    const QString page = QString::fromUtf8(get(QUrl(m.captured(1)), &status));
+    QCOMPARE(status, 200);
+    QVERIFY2(page.contains(name), qPrintable(page.left(400)));
+    QVERIFY(page.contains(kUser));
+    QVERIFY(page.contains(QStringLiteral("88.88")));
+}
+
+void TestOnlineService::rejectedTokenLogsOut()
+{
+    onlineValues().token = QStringLiteral("0123456789abcdef-not-a-token");
+    account_->saveAccount();
+    QSignalSpy notices(account_.get(), &AccountService::titleNotice);
+    account_->getBaseInfo();
+    settle(account_.get());
+    QVERIFY(noticed(notices, QStringLiteral("退出成功！")));
+    QVERIFY(onlineValues().token.isEmpty());
+    QVERIFY(store_->value(QStringLiteral("MzConfig/Token")).toString().isEmpty());
+
+    // Log in again for the last test.
+    account_->login(kUser, kPassword);
+    settle(account_.get());
+    QVERIFY(onlineValues().loggedIn());
+}
+
+void TestOnlineService::stoppedServiceKeepsTheAccount()
+{
+    const QString token = onlineValues().token;
+    QVERIFY(!token.isEmpty());
+    service_.terminate();
+    QVERIFY(service_.waitForFinished(10000));
+    QSignalSpy notices(account_.get(), &AccountService::titleNotice);
+    account_->getBaseInfo();
+    settle(account_.get());
+    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("网络错误！"));
+    QCOMPARE(notices.first().at(1).toInt(), 1500);
+    QVERIFY(!noticed(notices, QStringLiteral("退出成功！")));
+    QCOMPARE(onlineValues().token, token);
+    QCOMPARE(store_->value(QStringLiteral("MzConfig/Token")).toString(), token);
+}
+
+QTEST_GUILESS_MAIN(TestOnlineService)
+#include "onlineservice.moc"
