@@ -117,8 +117,6 @@ bool ServiceFixture::registerUser(const QString &name, const QString &password)
                             "&password=" + QUrl::toPercentEncoding(password) +
                             "&password2=" + QUrl::toPercentEncoding(password);
     auto res = m_client->Post("/register", form.toStdString(), "application/x-www-form-urlencoded");
-    if (res && res->status != 200)
-        qWarning("register: %s", res->body.c_str());
     return res && res->status == 200;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 class tst_ServerAccount : public QObject
@@ -20,6 +21,7 @@ private slots:
     void baseInfoAndSignIn();
     void recordIncrementsAndDayChange();
     void restartKeepsAccountsAndSchema();
+    void migrationsRunOnlyWhatIsMissing();
 
 private:
     ServiceFixture f;
@@ -217,6 +219,31 @@ void tst_ServerAccount::restartKeepsAccountsAndSchema()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+}
+
+// A database one migration behind gets exactly that one: the seed texts arrive once.
+void tst_ServerAccount::migrationsRunOnlyWhatIsMissing()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(f.dir.filePath(QStringLiteral("older.sqlite")));
+        QVERIFY(db.open());
+        QString error;
+        QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM texts")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM cloud_groups")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = 4")));
+        QCOMPARE(Schema::currentVersion(db), 3);
+        QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
+        QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
+        QCOMPARE(Schema::currentVersion(db), 4);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM texts")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM schema_version WHERE version = 4")) && q.next());
+        QCOMPARE(q.value(0).toString(), Schema::migrations().back().name);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerAccount)
