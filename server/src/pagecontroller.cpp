@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QSqlQuery>
 #include <QVector>
 #include <httplib.h>
 
@@ -282,15 +281,7 @@ PageController::Page PageController::recordsCsv(const UserAccount &user)
 PageController::Page PageController::chat()
 {
     HtmlPage page(QStringLiteral("墨竹畅聊"));
-    QSqlDatabase db = m_ctx.database.connection();
-    QSqlQuery q(db);
-    QVector<QStringList> rows;
-    if (q.exec(QStringLiteral("SELECT p.created_at, u.username, p.body FROM web_posts p JOIN users u "
-                              "ON u.id = p.user_id ORDER BY p.id DESC LIMIT 50"))) {
-        while (q.next())
-            rows.append(
-                QStringList{when(q.value(0).toLongLong()), q.value(1).toString(), q.value(2).toString()});
-    }
+    const QVector<QStringList> rows = m_ctx.texts.webPosts(50);
     page.table({QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("内容")}, rows);
     return html(page);
 }

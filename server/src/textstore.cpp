@@ -4,6 +4,7 @@
 #include "database.h"
 #include "sql.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -244,6 +245,24 @@ bool TextStore::addWebPost(qint64 userId, const QString &title, const QString &b
                QStringLiteral("INSERT INTO web_posts (user_id, title, body, segment_content, segment_number, "
                               "created_at) VALUES (?, ?, ?, ?, ?, ?)"),
                {userId, postTitle, body, segmentContent, segment, m_clock.nowSecs()}) == 1;
+}
+
+QVector<QStringList> TextStore::webPosts(int limit)
+{
+    QSqlDatabase db = m_db.connection();
+    QSqlQuery q(db);
+    QVector<QStringList> out;
+    if (Sql::exec(q,
+                  QStringLiteral("SELECT p.created_at, u.username, p.body FROM web_posts p JOIN users u "
+                                 "ON u.id = p.user_id ORDER BY p.id DESC LIMIT ?"),
+                  {limit})) {
+        while (q.next())
+            out.append(QStringList{
+                QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::OffsetFromUTC, 8 * 3600)
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                q.value(1).toString(), q.value(2).toString()});
+    }
+    return out;
 }
 
 bool TextStore::latestWebSegment(QString *title, QString *content, int *segment)

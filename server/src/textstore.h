@@ -46,6 +46,8 @@ public:
     /// Stores a post to the web chat group; a post in the segment format also becomes the
     /// group's current text.
     bool addWebPost(qint64 userId, const QString &title, const QString &body);
+    /// The newest posts of the web chat group as (time, user name, text), newest first.
+    QVector<QStringList> webPosts(int limit);
     /// The latest segment posted to the web chat group as title, content and segment number.
     bool latestWebSegment(QString *title, QString *content, int *segment);
 

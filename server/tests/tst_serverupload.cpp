@@ -256,16 +256,22 @@ void tst_ServerUpload::webGroupSegment()
                          alice)),
              0);
     // A result line posted later is chat, not a text.
-    QCOMPARE(code(f.post(QStringLiteral("/Api/Rank/sendToWebGroup"),
-                         {{QStringLiteral("title"), QStringLiteral("春晓")},
-                          {QStringLiteral("resultText"), QStringLiteral("第3段 速度99.00 墨竹跟打器v1.68")}},
-                         bob)),
+    QCOMPARE(code(f.post(
+                 QStringLiteral("/Api/Rank/sendToWebGroup"),
+                 {{QStringLiteral("title"), QStringLiteral("春晓")},
+                  {QStringLiteral("resultText"), QStringLiteral("第3段 速度99.00 <b>墨竹跟打器v1.68</b>")}},
+                 bob)),
              0);
     const QJsonObject text =
         ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup")));
     QCOMPARE(text.value(QStringLiteral("title")).toString(), QStringLiteral("春晓"));
     QCOMPARE(text.value(QStringLiteral("content")).toString(), QStringLiteral("春眠不觉晓，处处闻啼鸟。"));
     QCOMPARE(text.value(QStringLiteral("dh")).toInt(), 3);
+    // The chat page shows both posts, escaped.
+    const QString chat = QString::fromUtf8(f.get(QStringLiteral("/index.php/User/mzChatLogin")));
+    QVERIFY(chat.contains(QStringLiteral("春眠不觉晓")));
+    QVERIFY(chat.contains(QStringLiteral("&lt;b&gt;墨竹跟打器v1.68&lt;/b&gt;")));
+    QVERIFY(!chat.contains(QStringLiteral("<b>墨竹")));
 }
 
 void tst_ServerUpload::tournamentOncePerDay()
