@@ -70,9 +70,7 @@ int TypingSession::lookAhead() const
 
 QString TypingSession::timeText() const
 {
-    if (minutesPart_.isEmpty())
-        return QString();
-    return minutesPart_ + QLatin1Char(':') + secondsPart_ + QLatin1Char('.') + msPart_;
+    return timeShown_ ? SessionTimer::timeText(elapsedMs_) : QString();
 }
 
 void TypingSession::setTitleText(const QString &text)
@@ -281,38 +279,28 @@ void TypingSession::startClock()
 {
     if (clock_.isTicking())
         return;
-    const QDateTime now = clock_.now();
-    if (startTime_.isNull()) {
-        startTime_ = pauseTime_ = now;
-    } else {
-        const qint64 elapsed = startTime_.msecsTo(pauseTime_);
-        startTime_ = now.addMSecs(-elapsed);
-    }
+    timer_.resume(clock_.now());
     clock_.startTicks(kTickMs, [this] { tick(); });
 }
 
 void TypingSession::updateTime()
 {
-    minutesPart_ = QString::asprintf("%02lld", static_cast<long long>(elapsedMs_ / 60000));
-    secondsPart_ = QString::asprintf("%02lld", static_cast<long long>((elapsedMs_ / 1000) % 60));
-    msPart_ = QString::asprintf("%03lld", static_cast<long long>(elapsedMs_ % 1000));
+    timeShown_ = true;
     elapsedText_ = QString::number(elapsedMs_);
 }
 
 void TypingSession::tick()
 {
     const QDateTime now = clock_.now();
-    elapsedMs_ = startTime_.msecsTo(now);
+    elapsedMs_ = timer_.elapsedAt(now);
     if (now.date() != records_.lastSeenDate())
         records_.dateChanged(now.date());
 
-    const qint64 wallSeconds = std::max<qint64>(0, now.toSecsSinceEpoch());
-    if (wallSeconds < lastWallClock_) {
+    if (!timer_.acceptWallClock(now)) {
         boxes_.showInfoBox(QStringLiteral("跟打过程中不可更改系统时间！本次成绩无效！"));
         resetSlot();
         return;
     }
-    lastWallClock_ = wallSeconds;
     updateTime();
 
     computeMetrics();
@@ -339,9 +327,10 @@ void TypingSession::stopSlot()
 {
     if (!clock_.isTicking())
         return;
-    pauseTime_ = clock_.now();
+    const QDateTime now = clock_.now();
+    timer_.pause(now);
     clock_.stopTicks();
-    elapsedMs_ = startTime_.msecsTo(pauseTime_);
+    elapsedMs_ = timer_.elapsedAt(now);
     updateTime();
     computeMetrics();
     refreshLiveMetrics();
@@ -466,16 +455,12 @@ void TypingSession::restartText()
 
 void TypingSession::resetClockAndCounters()
 {
-    if (windowReady_) {
+    if (windowReady_)
         clock_.stopTicks();
-        startTime_ = pauseTime_ = QDateTime();
-    }
+    timer_.reset();
     elapsedMs_ = 0;
     elapsedText_.clear();
-    minutesPart_.clear();
-    secondsPart_.clear();
-    msPart_.clear();
-    lastWallClock_ = 0;
+    timeShown_ = false;
     position_ = 0;
     previousPagesWrong_ = currentPageWrong_ = liveWrong_ = shownWrong_ = 0;
     currentPageWrongText_.clear();

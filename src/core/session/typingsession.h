@@ -9,6 +9,7 @@
 #include "core/session/resulttable.h"
 #include "core/session/sessionhooks.h"
 #include "core/session/sessionmetrics.h"
+#include "core/session/sessiontimer.h"
 #include "core/session/typingeventfilter.h"
 
 #include <QDateTime>
@@ -250,14 +251,10 @@ private:
     bool timeUp_ = false;
     int endChecks_ = 0;
     int completions_ = 0;
-    QDateTime startTime_;
-    QDateTime pauseTime_;
+    SessionTimer timer_;
     qint64 elapsedMs_ = 0;
     QString elapsedText_;
-    QString minutesPart_;
-    QString secondsPart_;
-    QString msPart_;
-    qint64 lastWallClock_ = 0;
+    bool timeShown_ = false;
     int resultRow_ = 0;
     int retypeCount_ = 0;
 
