@@ -20,8 +20,10 @@ int main(int argc, char *argv[])
     ServiceConfig config;
     QString error;
     if (!config.parseArguments(app.arguments(), &error)) {
-        std::fprintf(stderr, "%s", qPrintable(error));
-        return 2;
+        const bool help = app.arguments().contains(QStringLiteral("--help")) ||
+                          app.arguments().contains(QStringLiteral("-h"));
+        std::fprintf(help ? stdout : stderr, "%s", qPrintable(error));
+        return help ? 0 : 2;
     }
     config.accessLog = true;
     SystemClock clock;
