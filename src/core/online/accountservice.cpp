@@ -145,7 +145,7 @@ void AccountService::signIn()
         } else {
             if (reply.code == 0)
                 emit signActionChanged(true, kSigned);
-            emit titleNotice(reply.msg, 1500);
+            emit titleNotice(reply.msg.toHtmlEscaped(), 1500);
         }
         api->deleteLater();
     });
@@ -168,7 +168,7 @@ void AccountService::applyBaseInfo(bool ok, const ReplyList &replies)
     if (reply.kind == ServiceReply::Failed) {
         emit titleNotice(ServiceReply::networkError(), 1500);
     } else if (reply.kind == ServiceReply::Refused) {
-        emit titleNotice(reply.msg, -1);
+        emit titleNotice(reply.msg.toHtmlEscaped(), -1);
     } else if (reply.kind == ServiceReply::Success) {
         lastReplyWasData_ = true;
         info_.read(myApp::QStringToJson(reply.msg));

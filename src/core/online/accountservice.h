@@ -67,7 +67,8 @@ public:
     enum LoginOutcome { LoginAccepted, LoginRefused, LoginFailed };
 
 signals:
-    /// A title notice; durationMs -1 stays.
+    /// A title notice in rich text (service words escaped, links and the service's competition tips
+    /// as they are); durationMs -1 stays.
     void titleNotice(const QString &text, int durationMs);
     void loginActionTextChanged(const QString &text);
     void regActionTextChanged(const QString &text);

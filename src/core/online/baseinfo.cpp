@@ -86,7 +86,7 @@ QString BaseInfo::winRate(int won, int lost)
 QString BaseInfo::statusLine() const
 {
     return QStringLiteral("积分：%1 云钻：%2 武力值：%3 头衔：%4 挑战成功：%5次 挑战失败：%6次 胜率：%7")
-        .arg(QString::number(score), QString::number(diamond), QString::number(force), title,
+        .arg(QString::number(score), QString::number(diamond), QString::number(force), title.toHtmlEscaped(),
              QString::number(challengeSuccessNum), QString::number(challengeFailNum),
              winRate(challengeSuccessNum, challengeFailNum));
 }

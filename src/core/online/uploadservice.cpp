@@ -98,7 +98,7 @@ void UploadService::sendResult(const ResultValues &values)
             o.publisherMode = QStringLiteral("发文");
             o.challengeWinner.clear();
             o.challengeFlag = QStringLiteral("0");
-            emit titleNotice(last.second + UploadRules::rankingLink(url), -1);
+            emit titleNotice(last.second.toHtmlEscaped() + UploadRules::rankingLink(url), -1);
             emit resultReplied(wasChallenge);
             api->deleteLater();
         },
@@ -178,7 +178,7 @@ void UploadService::sendToWebGroup(const QString &clipboardText)
         [this, api](bool ok, ReplyList replies) {
             const ServiceReply reply = ServiceReply::from(ok, replies);
             if (reply.kind == ServiceReply::Success)
-                emit titleNotice(reply.msg, -1);
+                emit titleNotice(reply.msg.toHtmlEscaped(), -1);
             else if (reply.kind == ServiceReply::Failed)
                 emit titleNotice(ServiceReply::networkError(), 1500);
             api->deleteLater();

@@ -45,6 +45,7 @@ public:
     void closing(const QString &logPath);
 
 signals:
+    /// A title notice in rich text (service words escaped, the ranking link as a link); -1 stays.
     void titleNotice(const QString &text, int durationMs);
     void errorBox(const QString &text);
     /// A result-upload reply arrived; wasChallenge when the challenge flag had been "2".

@@ -306,6 +306,7 @@ void TestAccountService::signIn_data()
     QTest::addColumn<bool>("signedText");
     QTest::newRow("signed") << false << 0 << QStringLiteral("签到成功！积分+5") << true;
     QTest::newRow("already") << false << 1 << QStringLiteral("今天已经签到过了！") << false;
+    QTest::newRow("service words are escaped") << false << 1 << QStringLiteral("<b>&</b>") << false;
     QTest::newRow("-1") << false << -1 << QStringLiteral("网络错误！") << false;
     QTest::newRow("failed") << true << 0 << QStringLiteral("网络错误！") << false;
 }
@@ -324,7 +325,7 @@ void TestAccountService::signIn()
     account_->signIn();
     settle();
     QCOMPARE(notices_->size(), 1);
-    QCOMPARE(notices_->first().at(0).toString(), notice);
+    QCOMPARE(notices_->first().at(0).toString(), notice.toHtmlEscaped());
     QCOMPARE(notices_->first().at(1).toInt(), 1500);
     QCOMPARE(signAction.size(), signedText ? 1 : 0);
 }
