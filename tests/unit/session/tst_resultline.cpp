@@ -240,6 +240,9 @@ void TestResultLine::check_data()
                .replace(QStringLiteral("天道"), QStringLiteral("人道"))
         << genuine << "成绩为真！";
     QTest::newRow("short line with a cut 错情") << lines.shortLine << forged << "成绩为假！";
+    const ResultLine::Lines cutName = ResultLine::appendSuffix(kBody, kBody, sampleSuffix(), s);
+    QVERIFY(cutName.shortLine.contains(QStringLiteral("输入法:五笔型输入法极点版本...")));
+    QTest::newRow("short line with a cut input method") << cutName.shortLine << genuine << "成绩为真！";
     QTest::newRow("no check field")
         << QString(plain.longLine).replace(QStringLiteral("校检:"), QStringLiteral("校验:")) << forged
         << "成绩为假！";
