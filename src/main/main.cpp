@@ -4,6 +4,7 @@
 #include "core/app/loghandler.h"
 #include "core/app/settingsstore.h"
 #include "core/app/singleinstance.h"
+#include "core/app/typingrecords.h"
 #include "gui/main/frmmain.h"
 #include "gui/shell/guiresources.h"
 #include "gui/shell/messageboxes.h"
@@ -12,6 +13,8 @@
 #include "platform/quitsignals.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QSettings>
 #include <QTranslator>
 
 #include <memory>
@@ -23,6 +26,9 @@ int main(int argc, char *argv[])
     // Ctrl+C in a terminal, or a session ending, stops the loop at once without the grace period.
     QuitSignals::install(&app);
     loadSettings();
+    const std::unique_ptr<QSettings> recordStore = TypingRecords::openUserStore();
+    TypingRecords records(*recordStore);
+    records.load(QDate::currentDate());
     GuiResources::ensureLoaded();
     SkinLoader::apply(settings().Style);
     QApplication::setApplicationName(AppInfo::name());
@@ -39,7 +45,7 @@ int main(int argc, char *argv[])
     }
 
     const std::unique_ptr<Platform> platform = Platform::create();
-    frmMain window(*platform);
+    frmMain window(*platform, records);
     window.show();
     return app.exec();
 }

@@ -1,16 +1,20 @@
 #include "core/app/settingsstore.h"
+#include "core/app/typingrecords.h"
+#include "core/session/typingsession.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/shell/iconhelper.h"
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +29,8 @@ class TestFrmMain : public QObject
 private:
     QTemporaryDir workDir;
     std::unique_ptr<Platform> platform = Platform::createNull();
+    std::unique_ptr<QSettings> recordStore;
+    std::unique_ptr<TypingRecords> records;
 
     // Runs `action` on the dialog that a modal call shows next.
     static void whenShown(std::function<void(QDialog *)> action)
@@ -58,6 +64,9 @@ private slots:
     {
         QVERIFY(workDir.isValid());
         QDir::setCurrent(workDir.path());
+        recordStore = std::make_unique<QSettings>(workDir.filePath(QStringLiteral("records.ini")),
+                                                  QSettings::IniFormat);
+        records = std::make_unique<TypingRecords>(*recordStore);
     }
     void init() { settings() = Settings(); }
 
@@ -67,7 +76,7 @@ private slots:
         settings().Y = 40;
         settings().Width = 700;
         settings().Height = 500;
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         QCOMPARE(window.pos(), QPoint(30, 40));
         QCOMPARE(window.size(), QSize(700, 500));
         QCOMPARE(window.minimumSize(), QSize(584, 335));
@@ -81,14 +90,14 @@ private slots:
 
     void withoutStoredPositionStartsAtTheTopLeft()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         QCOMPARE(window.pos(), QPoint(QGuiApplication::primaryScreen()->availableGeometry().left(), 0));
         QCOMPARE(window.size(), QSize(685, 475));
     }
 
     void titleBarGlyphs()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         QCOMPARE(button(window, "btnMenu_Close")->text(), QString(QChar(0xF00D)));
         QCOMPARE(button(window, "btnMenu_Max")->text(), QString(QChar(0xF096)));
         QCOMPARE(button(window, "btnMenu_Min")->text(), QString(QChar(0xF068)));
@@ -99,7 +108,7 @@ private slots:
     void metricStripFollowsShowcj()
     {
         settings().Showcj = false;
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         QVERIFY(!button(window, "speedBtn")->isVisible());
         QCOMPARE(button(window, "theoreticalCodeLengthBtn")->text(), QStringLiteral("理论码长:"));
@@ -107,7 +116,7 @@ private slots:
 
     void maximiseTogglesAndIsRemembered()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         const QRect normal = window.geometry();
         QTest::mouseClick(button(window, "btnMenu_Max"), Qt::LeftButton);
@@ -131,13 +140,13 @@ private slots:
     void startsMaximisedWhenItEndedSo()
     {
         settings().FullScreenFlag = true;
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         QVERIFY(window.isMaximised());
     }
 
     void draggingMovesStoresAndReports()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy moved(&window, &frmMain::zbgb);
@@ -160,7 +169,7 @@ private slots:
 
     void escapeDoesNotCloseTheWindow()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -169,7 +178,7 @@ private slots:
 
     void bossKeyHidesAndShows()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         window.activated();
         QVERIFY(!window.isVisible());
@@ -180,7 +189,7 @@ private slots:
 
     void menusAreBuiltFromTheTree()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         const QStringList bar = texts(window.findChild<QMenuBar *>()->actions());
         QCOMPARE(bar.first(), QStringLiteral("菜单"));
         QCOMPARE(bar.last(), QStringLiteral("复位"));
@@ -197,7 +206,7 @@ private slots:
 
     void shortcutsReachTheirCommands()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -216,7 +225,7 @@ private slots:
     {
         settings().Kjzt = QStringLiteral("F6");
         settings().Kjlb = QStringLiteral("Return");
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
         QTest::keyClick(typing, Qt::Key_Return);
@@ -228,7 +237,7 @@ private slots:
 
     void ratioAnswerIsStoredOrRefused()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         whenShown([](QDialog *box) {
             QCOMPARE(box->findChild<QLabel *>(QStringLiteral("labInfo"))->text(),
                      QStringLiteral("比例格式：6:2:2，重启软件生效"));
@@ -262,16 +271,48 @@ private slots:
 
     void resetRestoresTheFirstStartSize()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.resize(900, 700);
         window.fuwSlot();
         QCOMPARE(window.size(), QSize(685, 475));
         QCOMPARE(settings().Width, 685);
     }
 
+    void startsWithTheShortcutIntroduction()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        // Blanks are removed from every installed text while 去除空格 (Quchu) is on.
+        QCOMPARE(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
+                 QStringLiteral("F3重打F4载文F5换群CTRL+L乱序回车暂停F8暂停/结束(自由模式)"));
+        QCOMPARE(window.session()->currentText().title, QStringLiteral("快捷键介绍"));
+        QCOMPARE(window.session()->mode(), int(TypingSession::TypeAlong));
+    }
+
+    void typingIsComparedAndColoured()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        window.session()->loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不觉晓"));
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        typing->setFocus();
+        // The first commit of a session only starts it; the next ones are compared.
+        for (const QString &piece :
+             {QStringLiteral("春"), QStringLiteral("眠"), QStringLiteral("不"), QStringLiteral("对")}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(piece);
+            QApplication::sendEvent(typing, &commit);
+        }
+        QCOMPARE(window.session()->position(), typing->toPlainText().size());
+        QVERIFY(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
+                    ->toHtml()
+                    .contains(settings().Wc, Qt::CaseInsensitive));
+        QVERIFY(window.session()->liveWrongCount() >= 1);
+    }
+
     void closeOnlyHidesTheWindow()
     {
-        frmMain window(*platform);
+        frmMain window(*platform, *records);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(button(window, "btnMenu_Close"), Qt::LeftButton);

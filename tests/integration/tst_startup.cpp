@@ -59,6 +59,10 @@ private:
     void startCopy(QProcess &process)
     {
         process.setWorkingDirectory(workDir.path());
+        // The per-user record store goes into the test's folder, not the real configuration.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), workDir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program(), QStringList());
         QVERIFY(process.waitForStarted());

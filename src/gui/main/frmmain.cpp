@@ -5,8 +5,15 @@
 #include "core/app/settingsstore.h"
 #include "core/app/shortcuttable.h"
 #include "core/app/stretchratio.h"
+#include "core/app/typingrecords.h"
+#include "core/session/systemclock.h"
+#include "core/session/systemrandom.h"
+#include "core/session/typingsession.h"
 #include "core/text/fetchmenu.h"
+#include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
+#include "gui/main/systemclipboard.h"
+#include "gui/main/textedittypingarea.h"
 #include "gui/shell/frminputbox.h"
 #include "gui/shell/frmmessagebox2.h"
 #include "gui/shell/iconhelper.h"
@@ -18,9 +25,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +41,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace
@@ -48,13 +59,15 @@ QRect availableDesktop()
 
 } // namespace
 
-frmMain::frmMain(Platform &platform, QWidget *parent)
+frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmMain>())
     , platform_(platform)
+    , records_(records)
     , groups_(platform.windowBridge(), AppInfo::programTitle() + QLatin1Char(' '))
 {
     ui->setupUi(this);
+    createSession();
     setupFrameless();
     registerCommands();
     layoutInit();
@@ -68,7 +81,23 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
                                 ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
         button->setVisible(settings().Showcj);
+    connectSession();
+    switch (settings().Pattern) {
+    case TypingSession::Free:
+        session_->zySlot();
+        break;
+    case TypingSession::Blind:
+        session_->mdSlot();
+        break;
+    default:
+        session_->gdSlot();
+    }
+    const QString introduction = ShortcutTable::introduction(settings());
+    session_->setStartupText(QStringLiteral("快捷键介绍"), introduction);
+    session_->setCurrentText(introduction);
+    startHook();
     setWindowTitle(AppInfo::programTitle() + QLatin1Char(' '));
+    session_->markWindowReady();
     windowReady_ = true;
 }
 
@@ -92,9 +121,110 @@ void frmMain::setupFrameless()
         on_btnMenu_Max_clicked();
 }
 
+void frmMain::createSession()
+{
+    clock_ = std::make_unique<SystemClock>();
+    random_ = std::make_unique<SystemRandom>();
+    typingArea_ = std::make_unique<TextEditTypingArea>(ui->textEdit2);
+    clipboard_ = std::make_unique<SystemClipboard>();
+    boxes_ = std::make_unique<DialogMessageBoxes>();
+    session_ =
+        new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
+}
+
+void frmMain::connectSession()
+{
+    TypingSession *s = session_;
+    connect(ui->textEdit2, &QTextEdit::textChanged, s, &TypingSession::startSlot);
+    connect(s, &TypingSession::titleTextChanged, ui->lab_Title, &QLabel::setText);
+    connect(s, &TypingSession::titleNotice, this, &frmMain::showTitleNotice);
+    connect(s, &TypingSession::referenceTextSet, ui->textEdit, &QTextEdit::setPlainText);
+    connect(s, &TypingSession::referenceMarkupChanged, this, &frmMain::showReferenceMarkup);
+    connect(s, &TypingSession::statusChanged, this, &frmMain::refreshStatusBar);
+    connect(s, &TypingSession::progressChanged, this, &frmMain::showProgress);
+    connect(s, &TypingSession::captionsChanged, this, &frmMain::showCaptions);
+    connect(s, &TypingSession::modeChanged, this, &frmMain::showMode);
+    connect(s, &TypingSession::layoutChanged, this, [this] {
+        ui->textEdit->setVisible(session_->referenceVisible());
+        statusLabels_[4]->setVisible(session_->progressVisible());
+    });
+    connect(s, &TypingSession::referenceFocusRequested, ui->textEdit, [this] { ui->textEdit->setFocus(); });
+    connect(s, &TypingSession::resultTableScrollToEnd, resultTable_, &QTableView::scrollToBottom);
+    connect(s, &TypingSession::enterShortcut, this, [this](const QString &settingKey) {
+        if (const ShortcutRow *row = ShortcutTable::row(settingKey))
+            runCommand(row->command);
+    });
+    using Handler = void (TypingSession::*)();
+    const QList<QPair<QString, Handler>> sessionCommands = {
+        {QStringLiteral("gdSlot"), &TypingSession::gdSlot},
+        {QStringLiteral("zySlot"), &TypingSession::zySlot},
+        {QStringLiteral("mdSlot"), &TypingSession::mdSlot},
+        {QStringLiteral("doResetSlot"), &TypingSession::doResetSlot},
+        {QStringLiteral("doStopSlot"), &TypingSession::doStopSlot},
+        {QStringLiteral("pauseSlot"), &TypingSession::pauseSlot},
+        {QStringLiteral("qkSlot"), &TypingSession::qkSlot},
+        {QStringLiteral("checkSlot"), &TypingSession::checkSlot},
+    };
+    for (const auto &entry : sessionCommands) {
+        const Handler handler = entry.second;
+        commands_.insert(entry.first, [s, handler](const QString &) { (s->*handler)(); });
+    }
+}
+
+void frmMain::startHook()
+{
+    KeyMonitor &keys = session_->keyMonitor();
+    keys.rebuildKeyLists(settings());
+    const int code = platform_.keySource().start([&keys](int vk) { keys.onGlobalKeyDown(vk); });
+    if (code != 0)
+        qDebug().noquote() << QStringLiteral("初始化startHook失败，返回码：") + QString::number(code);
+}
+
+void frmMain::showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo)
+{
+    ui->textEdit->setHtml(html);
+    if (underlineFrom >= underlineTo)
+        return;
+    // The look-ahead of the next page is underlined in red.
+    QTextCursor cursor(ui->textEdit->document());
+    cursor.setPosition(underlineFrom);
+    cursor.setPosition(qMin(underlineTo, ui->textEdit->document()->characterCount() - 1),
+                       QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    format.setUnderlineColor(Qt::red);
+    cursor.mergeCharFormat(format);
+}
+
+void frmMain::showCaptions()
+{
+    ui->speedBtn->setText(session_->speedCaption());
+    ui->keystrokesBtn->setText(session_->keystrokesCaption());
+    ui->codeLengthBtn->setText(session_->codeLengthCaption());
+    ui->theoreticalCodeLengthBtn->setText(session_->theoreticalCaption());
+}
+
+void frmMain::showProgress()
+{
+    progressBar_->setValue(session_->progressValue());
+    statusLabels_[3]->setText(session_->countText());
+    statusLabels_[4]->setText(session_->progressText());
+}
+
+void frmMain::showMode(int mode, const QString &menuTitle)
+{
+    if (QMenu *modes = menus_ ? menus_->menu(QStringLiteral("模式")) : nullptr) {
+        modes->setTitle(menuTitle);
+        const QList<QAction *> entries = modes->actions();
+        if (mode >= 0 && mode < entries.size())
+            entries.at(mode)->setChecked(true);
+    }
+}
+
 void frmMain::layoutInit()
 {
     resultTable_ = new QTableView(ui->mywidget);
+    resultTable_->setModel(&session_->resultTable());
     resultTable_->setObjectName(QStringLiteral("tableView"));
     resultTable_->verticalHeader()->setVisible(false);
     resultTable_->setAccessibleName(QStringLiteral("成绩栏"));
@@ -311,15 +441,31 @@ void frmMain::mouseReleaseEvent(QMouseEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->textEdit2 && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return) {
-            // Return never breaks a line: it runs the command bound to it, if any.
-            runCommand(ShortcutTable::returnCommand(settings()));
-            return true;
+    if (watched == ui->textEdit2) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            TypingInput input = TypingInput::keyPress(key->key(), key->text(), key->isAutoRepeat());
+            input.cut = key->matches(QKeySequence::Cut);
+            if (session_->handleTypingInput(input))
+                return true;
+            break;
         }
-        if (key->key() == Qt::Key_Enter)
-            return true;
+        case QEvent::InputMethod: {
+            const auto *im = static_cast<QInputMethodEvent *>(event);
+            if (session_->handleTypingInput(TypingInput::commit(im->commitString(), im->preeditString())))
+                return true;
+            break;
+        }
+        case QEvent::FocusIn:
+            session_->focusIn();
+            break;
+        case QEvent::FocusOut:
+            session_->focusOut();
+            break;
+        default:
+            break;
+        }
     }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == ui->lab_Title || watched == ui->textEdit2)) {
@@ -405,6 +551,9 @@ void frmMain::shortcutSlot()
 
 void frmMain::refreshStatusBar()
 {
+    statusLabels_[1]->setText(QStringLiteral("段号: ") + session_->currentText().segmentLabel());
+    statusLabels_[2]->setToolTip(session_->currentText().title);
+    statusLabels_[2]->setText(QStringLiteral("标题: ") + session_->currentText().title);
     statusLabels_[0]->setText(groups_.groupLabel() == ChatGroups::lurkLabel
                                   ? groups_.groupLabel()
                                   : QStringLiteral("QQ群: ") + groups_.groupLabel());

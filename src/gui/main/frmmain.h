@@ -14,8 +14,15 @@
 #include <functional>
 #include <memory>
 
+class DialogMessageBoxes;
 class MenuBuilder;
 class Platform;
+class SystemClipboard;
+class SystemClock;
+class SystemRandom;
+class TextEditTypingArea;
+class TypingRecords;
+class TypingSession;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
@@ -33,9 +40,9 @@ class frmMain : public QDialog
     Q_OBJECT
 
 public:
-    /// The platform gives the window its global keys, the other windows and the boss key;
-    /// it must outlive the window.
-    explicit frmMain(Platform &platform, QWidget *parent = nullptr);
+    /// The platform gives the window its global keys, the other windows and the boss key; the
+    /// records are the user's typing records, loaded. Both must outlive the window.
+    frmMain(Platform &platform, TypingRecords &records, QWidget *parent = nullptr);
     ~frmMain() override;
 
     /// True once construction has finished; text changes before that are ignored.
@@ -48,6 +55,9 @@ public:
 
     /// The menus built from the menu tree.
     MenuBuilder *menus() const { return menus_; }
+
+    /// The typing session shown in the window.
+    TypingSession *session() const { return session_; }
 
 signals:
     /// The window was dragged to a new stored position.
@@ -100,6 +110,13 @@ protected:
 private:
     void setupFrameless();
     void layoutInit();
+    void createSession();
+    void connectSession();
+    void startHook();
+    void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
+    void showCaptions();
+    void showProgress();
+    void showMode(int mode, const QString &menuTitle);
     void placeWindow();
     void setupTray();
     void buildMenus();
@@ -110,6 +127,13 @@ private:
 
     std::unique_ptr<Ui::frmMain> ui;
     Platform &platform_;
+    TypingRecords &records_;
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<SystemRandom> random_;
+    std::unique_ptr<TextEditTypingArea> typingArea_;
+    std::unique_ptr<SystemClipboard> clipboard_;
+    std::unique_ptr<DialogMessageBoxes> boxes_;
+    TypingSession *session_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
