@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <iterator>
+
 namespace
 {
 
@@ -48,6 +50,17 @@ void insertMetrics(UploadRules::Params &p, const ResultValues &v)
 }
 
 } // namespace
+
+ResultValues ResultValues::fromResultRow(const QStringList &cells)
+{
+    ResultValues v;
+    QString *const columns[] = {&v.speed,    &v.keystrokes, &v.maChang,   &v.wordNum, &v.typingTime,
+                                &v.huiGai,   &v.backspace,  &v.huiChe,    &v.jianShu, &v.xuanChong,
+                                &v.jianZhun, &v.keyMethod,  &v.repeatNum, &v.daCi,    &v.wrongNum};
+    for (int i = 0; i < int(std::size(columns)) && i < cells.size(); ++i)
+        *columns[i] = cells.at(i);
+    return v;
+}
 
 bool UploadRules::isServiceSegment(int segment)
 {

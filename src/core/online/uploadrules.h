@@ -5,11 +5,16 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 /// The finished session's metrics as text, one per upload field.
 struct ResultValues {
     QString speed, keystrokes, maChang, wordNum, typingTime, huiGai, huiChe, jianShu, jianZhun, repeatNum,
         daCi, wrongNum, backspace, xuanChong, keyMethod;
+
+    /// From the 15 cells of a result row in column order: 速度 击键 码长 字数 时间 回改 退格 回车 键数 选重
+    /// 键准 键法 重打 打词 错字. Missing cells read as empty.
+    static ResultValues fromResultRow(const QStringList &cells);
 };
 
 /// Everything the upload rules read, taken from the session, the settings and the online values.

@@ -38,6 +38,7 @@ private slots:
     void serviceSegments_data();
     void serviceSegments();
     void recordFields();
+    void valuesFromAResultRow();
     void resultFields();
     void resultFieldsOfACloudGroupChallenge();
     void rankingLinks_data();
@@ -187,6 +188,20 @@ void TestUploadRules::recordFields()
     QCOMPARE(UploadRules::recordFields(QString(), QString(), v, QString(), inc, false, QStringLiteral("五笔"))
                  .value(QStringLiteral("inputMethod")),
              QStringLiteral("五笔"));
+}
+
+void TestUploadRules::valuesFromAResultRow()
+{
+    const QStringList cells{"80.00", "5.55", "3.75",   "200",    "02:30.000", "1",      "2", "3",
+                            "750",   "4",    "98.00%", "45.00%", "5",         "60.00%", "6"};
+    const ResultValues v = ResultValues::fromResultRow(cells);
+    const QStringList mapped{v.speed,    v.keystrokes, v.maChang,   v.wordNum, v.typingTime,
+                             v.huiGai,   v.backspace,  v.huiChe,    v.jianShu, v.xuanChong,
+                             v.jianZhun, v.keyMethod,  v.repeatNum, v.daCi,    v.wrongNum};
+    QCOMPARE(mapped, cells);
+    QCOMPARE(v.huiChe, QStringLiteral("3"));
+    QCOMPARE(v.wrongNum, QStringLiteral("6"));
+    QVERIFY(ResultValues::fromResultRow({"1"}).wrongNum.isEmpty());
 }
 
 void TestUploadRules::resultFields()
