@@ -7,7 +7,7 @@ std::shared_ptr<const CodeTable> CodeTable::fromText(const QString &text)
     const QString &t = table->text_;
     const int n = t.size();
     table->lines_.reserve(t.count(QLatin1Char('\n')) + 1);
-    table->index_.reserve(t.size() / 4);
+    table->index_ = WordIndex(t);
     int begin = 0;
     while (begin < n) {
         int end = t.indexOf(QLatin1Char('\n'), begin);
@@ -89,7 +89,7 @@ void CodeTable::addLine(int begin, int end)
                 if (entry.lengthLine == 0)
                     entry.lengthLine = number;
                 for (QChar c : word)
-                    lastLengthLineWith_.insert(c, number);
+                    lastLengthLineWith_[c.unicode()] = number;
             }
         } else {
             hasEmptyLengthWord_ = true;

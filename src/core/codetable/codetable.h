@@ -3,7 +3,6 @@
 
 #include "core/codetable/wordindex.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -63,7 +62,7 @@ public:
     /// A well-formed line with an empty word and no "_" exists (it matches every text).
     bool hasEmptyLengthWord() const { return hasEmptyLengthWord_; }
     /// The last line used by the theoretical code length whose word contains c; 0 if none.
-    int lastLengthLineContaining(QChar c) const { return lastLengthLineWith_.value(c, 0); }
+    int lastLengthLineContaining(QChar c) const { return lastLengthLineWith_.at(c.unicode()); }
     /// Lines whose phrase has two or more units and contains "|" (the search copy's filler), ascending.
     const QVector<int> &pipePhraseLines() const { return pipePhraseLines_; }
 
@@ -87,7 +86,8 @@ private:
     QVector<Line> lines_;
     QVector<Entry> entries_;
     WordIndex index_;
-    QHash<QChar, int> lastLengthLineWith_;
+    /// Indexed by UTF-16 unit.
+    QVector<int> lastLengthLineWith_ = QVector<int>(0x10000, 0);
     QVector<int> pipePhraseLines_;
     bool lastSplitWellFormed_ = false;
     bool hasEmptyLengthWord_ = false;

@@ -2,10 +2,15 @@
 
 PhraseSet::PhraseSet(const QStringList &phrases)
     : phrases_(phrases)
+    , pool_(phrases.join(QString()))
+    , index_(pool_)
 {
-    index_.reserve(phrases_.size() * 3);
-    for (int i = 0; i < phrases_.size(); ++i)
-        index_.insert(phrases_.at(i), i);
+    int at = 0;
+    for (int i = 0; i < phrases_.size(); ++i) {
+        const int length = phrases_.at(i).size();
+        index_.insert(QStringView(pool_).mid(at, length), i);
+        at += length;
+    }
 }
 
 bool PhraseSet::anyPhraseContains(const QString &chars) const

@@ -28,5 +28,7 @@ public:
 
 private:
     QStringList phrases_;
+    /// The phrases one after the other: the index's keys point into it.
+    QString pool_;
     WordIndex index_;
 };
