@@ -9,6 +9,7 @@
 #include "core/codetable/theoreticalcodelength.h"
 #include "core/text/waiter.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 CodeTableService::CodeTableService(Settings &settings, CodeTableCache &cache, Scheduler &scheduler,
@@ -24,7 +25,11 @@ CodeTableService::CodeTableService(Settings &settings, CodeTableCache &cache, Sc
 
 void CodeTableService::loadCodeTable()
 {
-    passTable_ = cache_.open(folder_ + QLatin1Char('/') + settings_.BianMa);
+    // The setting names a file of the folder, nothing outside it.
+    const QString name = QFileInfo(settings_.BianMa).fileName();
+    passTable_ = name.isEmpty() || name == QLatin1String("..")
+                     ? nullptr
+                     : cache_.open(folder_ + QLatin1Char('/') + name);
     if (passTable_)
         mapTable_ = passTable_;
 }

@@ -11,15 +11,15 @@ PhraseSet::PhraseSet(const QStringList &phrases)
         index_.insert(QStringView(pool_).mid(at, length), i);
         at += length;
     }
+    for (QChar c : qAsConst(pool_))
+        chars_.insert(c);
 }
 
 bool PhraseSet::anyPhraseContains(const QString &chars) const
 {
-    for (const QString &phrase : phrases_) {
-        for (QChar c : phrase) {
-            if (chars.contains(c))
-                return true;
-        }
+    for (QChar c : chars) {
+        if (chars_.contains(c))
+            return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "core/codetable/wordindex.h"
 
+#include <QSet>
 #include <QStringList>
 
 /// The marked phrases in tag order with an index over them, so colouring a page costs per page
@@ -16,7 +17,7 @@ public:
 
     /// The phrases in tag order (a phrase may repeat).
     const QStringList &phrases() const { return phrases_; }
-    /// True when some phrase contains one of chars.
+    /// True when some phrase contains one of chars; costs per character of chars.
     bool anyPhraseContains(const QString &chars) const;
 
     /// Calls found(position, length, tagIndex) for every occurrence of a phrase in text; tagIndex is
@@ -31,4 +32,5 @@ private:
     /// The phrases one after the other: the index's keys point into it.
     QString pool_;
     WordIndex index_;
+    QSet<QChar> chars_;
 };

@@ -6,6 +6,7 @@
 
 #include "fakes/fakewaiter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ private slots:
     void hintSilentCases();
     void hintAtEndShowsPendingPhraseHintOnce();
     void reloadFollowsSettingAndKeepsMapOnFailure();
+    void settingNamesOnlyAFileOfTheFolder();
     void textLoadMarksAndSchedulesCodeLength();
     void codeLengthOnlyWithZdcm();
     void codeLengthSkipsFreeMode();
@@ -173,6 +175,16 @@ void TestCodeTableService::reloadFollowsSettingAndKeepsMapOnFailure()
     QSignalSpy captions(service_.get(), &CodeTableService::codeLengthCaptionChanged);
     service_->on_theoreticalCodeLengthBtn_clicked();
     QCOMPARE(captions.last().at(0).toString(), QStringLiteral("理论码长:"));
+}
+
+void TestCodeTableService::settingNamesOnlyAFileOfTheFolder()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("编码文件")));
+    service_->setFolder(dir_->filePath(QStringLiteral("编码文件")));
+    settings_.BianMa = QStringLiteral("../86.txt");
+    service_->loadCodeTable();
+    QVERIFY(!service_->passTable());
+    QVERIFY(service_->mapTable());
 }
 
 void TestCodeTableService::textLoadMarksAndSchedulesCodeLength()
