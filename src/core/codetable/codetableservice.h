@@ -49,6 +49,12 @@ public:
     /// `loadCodeTable`: opens folder + "/" + `BianMa`. A file that cannot be opened keeps the code map
     /// of the last good load, while marking and the code length then find no lines.
     void loadCodeTable();
+    /// `settingRecv` after the Settings dialog reported a change: load the table again, then mark again.
+    void settingsChanged()
+    {
+        loadCodeTable();
+        colorReload();
+    }
     /// `showCodeHint`: emits the new label unless the hint is off, in free mode, on a tournament text or
     /// with an empty reference.
     void showCodeHint();

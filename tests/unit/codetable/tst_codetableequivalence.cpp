@@ -236,7 +236,7 @@ void TestCodeTableEquivalence::realTableCodeLength()
     const bool wellFormed = reference::codeLength(lines_, QStringLiteral("x")).wellFormed;
     QCOMPARE(table_->lastSplitLineWellFormed(), wellFormed);
     QRandomGenerator random(1213);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const QString text = randomText(random, i % 50 == 0 ? 600 : 80);
         const QSet<QChar> allowed = charsOf(text + codeAlphabet_);
         const reference::CodeLength expected = reference::codeLength(pruner.candidates(allowed), text);

@@ -24,6 +24,7 @@ private slots:
     void hintOffOrFreeModeLeavesHint();
     void emptyDisplayedTextMarksNothing();
     void markersAvoidTheDisplayedText();
+    void colouringOutlivesTheTable();
 };
 
 namespace
@@ -205,6 +206,18 @@ void TestPhraseMarker::markersAvoidTheDisplayedText()
     QCOMPARE(marks.firstMarker, QChar(0x25A0));  // ■
     QCOMPARE(marks.secondMarker, QChar(0x25B2)); // ▲
     QCOMPARE(marks.tags, QStringList{QStringLiteral("■1■")});
+}
+
+void TestPhraseMarker::colouringOutlivesTheTable()
+{
+    auto table = CodeTable::fromText(QStringLiteral("工人\twww\n"));
+    const QString text = QStringLiteral("工人和工人");
+    PhraseMarks marks = PhraseMarker::mark(table.get(), text, text);
+    table.reset();
+    QString rest = text.mid(1);
+    QString hint;
+    PhraseColourer::colourPhrases(marks, rest, false, options(), hint);
+    QCOMPARE(rest, QStringLiteral("人和") + font(kTwo, QStringLiteral("工人")));
 }
 
 QTEST_GUILESS_MAIN(TestPhraseMarker)
