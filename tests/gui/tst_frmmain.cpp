@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,9 +283,9 @@ private slots:
     {
         frmMain window(*platform, *records);
         window.show();
-        // Blanks are removed from every installed text while 去除空格 (Quchu) is on.
+        // Installed texts lose their blanks (Quchu) and get full-width punctuation (Tihuan).
         QCOMPARE(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
-                 QStringLiteral("F3重打F4载文F5换群CTRL+L乱序回车暂停F8暂停/结束(自由模式)"));
+                 QStringLiteral("F3重打F4载文F5换群CTRL+L乱序回车暂停F8暂停/结束（自由模式）"));
         QCOMPARE(window.session()->currentText().title, QStringLiteral("快捷键介绍"));
         QCOMPARE(window.session()->mode(), int(TypingSession::TypeAlong));
     }
@@ -308,6 +309,28 @@ private slots:
                     ->toHtml()
                     .contains(settings().Wc, Qt::CaseInsensitive));
         QVERIFY(window.session()->liveWrongCount() >= 1);
+    }
+
+    void textsArriveFromTheClipboard()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("静夜思\n床前明月光，疑是地上霜。\n-----第12段-余20字"));
+        window.runCommand(QStringLiteral("sdzwSlot"));
+        QCOMPARE(window.session()->currentText().title, QStringLiteral("静夜思"));
+        QCOMPARE(window.session()->currentText().segment, 12);
+        QCOMPARE(window.session()->currentText().fullText, QStringLiteral("床前明月光，疑是地上霜。"));
+        QVERIFY(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("床前明月光")));
+
+        // The raw clipboard: title "剪切板", the label reads 第1段 while the number stays.
+        QGuiApplication::clipboard()->setText(QStringLiteral("举头望明月"));
+        window.runCommand(QStringLiteral("getClipboard"));
+        QCOMPARE(window.session()->currentText().title, QStringLiteral("剪切板"));
+        QCOMPARE(window.session()->currentText().segmentLabel(), QStringLiteral("第1段"));
+        QCOMPARE(window.session()->currentText().fullText, QStringLiteral("举头望明月"));
     }
 
     void closeOnlyHidesTheWindow()

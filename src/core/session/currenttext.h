@@ -16,9 +16,11 @@ struct CurrentText {
     int totalLength = 0;
     bool certified = false;
     bool wholeArticle = false;
+    /// A raw load (clipboard, file, article) shows "第1段" while the number stays as it was.
+    bool rawLabel = false;
 
     /// "第" + segment + "段".
-    QString segmentLabel() const { return QStringLiteral("第%1段").arg(segment); }
+    QString segmentLabel() const { return QStringLiteral("第%1段").arg(rawLabel ? 1 : segment); }
 
     /// The titles of practice texts that never count as system texts.
     bool hasReservedTitle() const

@@ -107,9 +107,17 @@ void TypingSession::loadText(int segmentNumber, const QString &title, const QStr
     hooks_->textLoaded();
     text_.remaining = content;
     text_.segment = segmentNumber;
+    text_.rawLabel = false;
     text_.title = title;
     setCurrentText(content);
     emit titleNotice(QStringLiteral("载文成功！"), 1500);
+}
+
+void TypingSession::setRawTitle(const QString &title)
+{
+    text_.title = title;
+    text_.rawLabel = true;
+    emit statusChanged();
 }
 
 void TypingSession::setCurrentText(const QString &input)

@@ -54,6 +54,9 @@ public:
 
     /// `loadText`: restart, then install content as segment segmentNumber under title.
     void loadText(int segmentNumber, const QString &title, const QString &content);
+    /// A raw load (clipboard, file, article): the title changes and the segment label reads "第1段"
+    /// while the segment number stays.
+    void setRawTitle(const QString &title);
     /// `setCurrentText`: preprocess and install text as the current text, first page shown.
     void setCurrentText(const QString &text);
 

@@ -9,11 +9,15 @@
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
+#include "core/text/eventloopwaiter.h"
 #include "core/text/fetchmenu.h"
+#include "core/text/textloader.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
+#include "gui/main/windowsessionhooks.h"
+#include "gui/main/windowtextsink.h"
 #include "gui/shell/frminputbox.h"
 #include "gui/shell/frmmessagebox2.h"
 #include "gui/shell/iconhelper.h"
@@ -26,6 +30,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDebug>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -82,6 +87,9 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
                                 ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
         button->setVisible(settings().Showcj);
     connectSession();
+    createTextLoader();
+    if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
+        menus_->refill(articles, textLoader_->articleMenu().entries());
     switch (settings().Pattern) {
     case TypingSession::Free:
         session_->zySlot();
@@ -130,6 +138,39 @@ void frmMain::createSession()
     boxes_ = std::make_unique<DialogMessageBoxes>();
     session_ =
         new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
+    hooks_ = std::make_unique<WindowSessionHooks>();
+    session_->setHooks(hooks_.get());
+}
+
+void frmMain::createTextLoader()
+{
+    waiter_ = std::make_unique<EventLoopWaiter>();
+    textSink_ = std::make_unique<WindowTextSink>(*this, *waiter_);
+    textLoader_ = std::make_unique<TextLoader>(*textSink_, *clipboard_, *waiter_, *random_);
+    textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    });
+    TextLoader *loader = textLoader_.get();
+    using Handler = void (TextLoader::*)();
+    const QList<QPair<QString, Handler>> loaderCommands = {
+        {QStringLiteral("getClipboard"), &TextLoader::getClipboard},
+        {QStringLiteral("openSlot"), &TextLoader::openSlot},
+        {QStringLiteral("qwSlot"), &TextLoader::qwSlot},
+        {QStringLiteral("zwSlot"), &TextLoader::zwSlot},
+        {QStringLiteral("hwSlot"), &TextLoader::hwSlot},
+        {QStringLiteral("ywSlot"), &TextLoader::ywSlot},
+        {QStringLiteral("qcSlot"), &TextLoader::qcSlot},
+        {QStringLiteral("lxSlot"), &TextLoader::lxSlot},
+        {QStringLiteral("czlxSlot"), &TextLoader::czlxSlot},
+        {QStringLiteral("shSlot"), &TextLoader::shSlot},
+    };
+    for (const auto &entry : loaderCommands) {
+        const Handler handler = entry.second;
+        commands_.insert(entry.first, [loader, handler](const QString &) { (loader->*handler)(); });
+    }
+    commands_.insert(QStringLiteral("sdzwSlot"), [loader](const QString &) { loader->sdzwSlot(); });
+    commands_.insert(QStringLiteral("menu1ActionClick"),
+                     [loader](const QString &text) { loader->menu1ActionClick(text); });
 }
 
 void frmMain::connectSession()
@@ -647,6 +688,17 @@ void frmMain::showTitleNotice(const QString &text, int durationMs)
         if (serial == titleNoticeSerial_)
             ui->lab_Title->setText(AppInfo::productName());
     });
+}
+
+void frmMain::setSegmentToolTip(const QString &toolTip)
+{
+    statusLabels_[1]->setToolTip(toolTip);
+}
+
+void frmMain::minimiseGroupWindow()
+{
+    if (groups_.groupWindow() != 0)
+        platform_.windowBridge().minimize(groups_.groupWindow());
 }
 
 void frmMain::contextMenuEvent(QContextMenuEvent *event)

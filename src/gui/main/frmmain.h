@@ -15,6 +15,10 @@
 #include <memory>
 
 class DialogMessageBoxes;
+class EventLoopWaiter;
+class TextLoader;
+class WindowSessionHooks;
+class WindowTextSink;
 class MenuBuilder;
 class Platform;
 class SystemClipboard;
@@ -92,6 +96,10 @@ public slots:
     void getWaySlot(const QString &text);
     /// Shows a notice in the title label for a time (-1: until replaced).
     void showTitleNotice(const QString &text, int durationMs);
+    /// The tool tip of the status bar's segment label ("比赛认证段" on competition segments).
+    void setSegmentToolTip(const QString &toolTip);
+    /// Minimises the chosen chat group's window, if there is one.
+    void minimiseGroupWindow();
 
 private slots:
     void on_btnMenu_Max_clicked();
@@ -112,6 +120,7 @@ private:
     void layoutInit();
     void createSession();
     void connectSession();
+    void createTextLoader();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -134,6 +143,10 @@ private:
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<DialogMessageBoxes> boxes_;
     TypingSession *session_ = nullptr;
+    std::unique_ptr<WindowSessionHooks> hooks_;
+    std::unique_ptr<EventLoopWaiter> waiter_;
+    std::unique_ptr<WindowTextSink> textSink_;
+    std::unique_ptr<TextLoader> textLoader_;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
