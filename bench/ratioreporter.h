@@ -34,7 +34,7 @@ public:
                 continue;
             const auto reference = times_.find("Reference" + rest);
             if (reference != times_.end() && reference->second > 0)
-                std::printf("  %-40s %8.3f\n", name.c_str(), time / reference->second);
+                std::printf("  %-40s %10.4g\n", name.c_str(), time / reference->second);
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +20,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 // The main window's frame: placement from the settings, title bar, dragging, maximising.
 class TestFrmMain : public QObject
@@ -331,6 +334,25 @@ private slots:
         QCOMPARE(window.session()->currentText().title, QStringLiteral("剪切板"));
         QCOMPARE(window.session()->currentText().segmentLabel(), QStringLiteral("第1段"));
         QCOMPARE(window.session()->currentText().fullText, QStringLiteral("举头望明月"));
+    }
+
+    void codeHintsComeFromTheUsersTable()
+    {
+        QDir().mkpath(QStringLiteral("编码文件"));
+        QFile table(QStringLiteral("编码文件/86.txt"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(QStringLiteral("春\tdw\n眠\thna\n春眠\tdwhn\n").toUtf8());
+        table.close();
+        settings().BianMa2 = true;
+        frmMain window(*platform, *records);
+        window.show();
+        window.session()->loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不觉晓"));
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        const bool hinted = std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+            return label->text().contains(QLatin1String("dw"));
+        });
+        QVERIFY(hinted);
+        QFile::remove(QStringLiteral("编码文件/86.txt"));
     }
 
     void closeOnlyHidesTheWindow()

@@ -134,6 +134,8 @@ public:
 public slots:
     /// The per-change driver, on every change of the typing area.
     void startSlot();
+    /// Rebuilds the reference markup of the current page (after phrase colours changed).
+    void richSlot();
     /// Restart the current text from its beginning.
     void resetSlot();
     /// 重打: retype under the tournament and challenge rules.
@@ -202,7 +204,6 @@ private:
     void setReference(const QString &text);
     void setTitleText(const QString &text);
     bool setMaxLength();
-    void richSlot();
     void handleWrongWord();
     void bottomDynamicChange();
     void startClock();

@@ -6,6 +6,9 @@
 #include "core/app/shortcuttable.h"
 #include "core/app/stretchratio.h"
 #include "core/app/typingrecords.h"
+#include "core/codetable/codetablecache.h"
+#include "core/codetable/codetableservice.h"
+#include "core/codetable/timerscheduler.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
@@ -87,6 +90,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
                                 ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
         button->setVisible(settings().Showcj);
     connectSession();
+    connectCodeTable();
     createTextLoader();
     if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
         menus_->refill(articles, textLoader_->articleMenu().entries());
@@ -138,13 +142,41 @@ void frmMain::createSession()
     boxes_ = std::make_unique<DialogMessageBoxes>();
     session_ =
         new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
-    hooks_ = std::make_unique<WindowSessionHooks>();
+    waiter_ = std::make_unique<EventLoopWaiter>();
+    tableCache_ = std::make_unique<CodeTableCache>();
+    scheduler_ = std::make_unique<TimerScheduler>();
+    codeTable_ = new CodeTableService(settings(), *tableCache_, *scheduler_, *waiter_, this);
+    codeTable_->loadCodeTable();
+    hooks_ = std::make_unique<WindowSessionHooks>(*codeTable_);
     session_->setHooks(hooks_.get());
+}
+
+void frmMain::connectCodeTable()
+{
+    codeTable_->setViewSource([this] {
+        CodeTableService::View view;
+        view.displayed = ui->textEdit->toPlainText();
+        view.typed = ui->textEdit2->toPlainText();
+        const CurrentText &text = session_->currentText();
+        view.whole = text.fullText;
+        view.freeMode = session_->mode() == TypingSession::Free;
+        view.tournament = text.segment == TypingSession::kTournamentSegment && text.certified;
+        return view;
+    });
+    connect(codeTable_, &CodeTableService::referenceRichText, ui->textEdit, &QTextEdit::setHtml);
+    connect(codeTable_, &CodeTableService::codeHintChanged, statusLabels_[5], &QLabel::setText);
+    connect(codeTable_, &CodeTableService::codeLengthCaptionChanged, ui->theoreticalCodeLengthBtn,
+            &QPushButton::setText);
+    connect(codeTable_, &CodeTableService::codeLengthButtonEnabled, ui->theoreticalCodeLengthBtn,
+            &QPushButton::setEnabled);
+    connect(codeTable_, &CodeTableService::repaintRequested, session_, &TypingSession::richSlot);
+    connect(ui->theoreticalCodeLengthBtn, &QPushButton::clicked, codeTable_,
+            &CodeTableService::on_theoreticalCodeLengthBtn_clicked);
+    commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
 }
 
 void frmMain::createTextLoader()
 {
-    waiter_ = std::make_unique<EventLoopWaiter>();
     textSink_ = std::make_unique<WindowTextSink>(*this, *waiter_);
     textLoader_ = std::make_unique<TextLoader>(*textSink_, *clipboard_, *waiter_, *random_);
     textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {

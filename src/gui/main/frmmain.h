@@ -14,7 +14,10 @@
 #include <functional>
 #include <memory>
 
+class CodeTableCache;
+class CodeTableService;
 class DialogMessageBoxes;
+class TimerScheduler;
 class EventLoopWaiter;
 class TextLoader;
 class WindowSessionHooks;
@@ -62,6 +65,8 @@ public:
 
     /// The typing session shown in the window.
     TypingSession *session() const { return session_; }
+    /// The code table services: hints, phrase marks, theoretical code length.
+    CodeTableService *codeTable() const { return codeTable_; }
 
 signals:
     /// The window was dragged to a new stored position.
@@ -121,6 +126,7 @@ private:
     void createSession();
     void connectSession();
     void createTextLoader();
+    void connectCodeTable();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -144,6 +150,9 @@ private:
     std::unique_ptr<DialogMessageBoxes> boxes_;
     TypingSession *session_ = nullptr;
     std::unique_ptr<WindowSessionHooks> hooks_;
+    std::unique_ptr<CodeTableCache> tableCache_;
+    std::unique_ptr<TimerScheduler> scheduler_;
+    CodeTableService *codeTable_ = nullptr;
     std::unique_ptr<EventLoopWaiter> waiter_;
     std::unique_ptr<WindowTextSink> textSink_;
     std::unique_ptr<TextLoader> textLoader_;

@@ -1,7 +1,13 @@
 #include "gui/main/windowsessionhooks.h"
 
 #include "core/app/settingsstore.h"
+#include "core/codetable/codetableservice.h"
 #include "core/text/symbolreplacement.h"
+
+WindowSessionHooks::WindowSessionHooks(CodeTableService &codeTable)
+    : codeTable_(codeTable)
+{
+}
 
 QString WindowSessionHooks::replaceSymbols(const QString &text)
 {
@@ -11,4 +17,19 @@ QString WindowSessionHooks::replaceSymbols(const QString &text)
 void WindowSessionHooks::settingsChanged()
 {
     saveSettings();
+}
+
+void WindowSessionHooks::textInstalled()
+{
+    codeTable_.textInstalled();
+}
+
+QString WindowSessionHooks::colourUntyped(const QString &rest)
+{
+    return codeTable_.colourPhrases(rest);
+}
+
+void WindowSessionHooks::refreshCodeHint()
+{
+    codeTable_.showCodeHint();
 }

@@ -3,10 +3,20 @@
 
 #include "core/session/sessionhooks.h"
 
+class CodeTableService;
+
 /// SessionHooks of the main window: the parts the program has so far.
 class WindowSessionHooks : public SessionHooks
 {
 public:
+    explicit WindowSessionHooks(CodeTableService &codeTable);
+
     QString replaceSymbols(const QString &text) override;
     void settingsChanged() override;
+    void textInstalled() override;
+    QString colourUntyped(const QString &rest) override;
+    void refreshCodeHint() override;
+
+private:
+    CodeTableService &codeTable_;
 };

@@ -1,5 +1,6 @@
 #include "gui/main/windowtextsink.h"
 
+#include "core/codetable/codetableservice.h"
 #include "core/session/typingsession.h"
 #include "core/text/waiter.h"
 #include "gui/main/frmmain.h"
@@ -82,7 +83,7 @@ int WindowTextSink::publishedLength() const
 
 QString WindowTextSink::phraseSegmentedText() const
 {
-    return QString();
+    return window_.codeTable()->segmentedText();
 }
 
 void WindowTextSink::showTitleNotice(const QString &text, int durationMs)
