@@ -12,6 +12,7 @@
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
+#include "core/text/chatwindowdriver.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/fetchmenu.h"
 #include "core/text/textloader.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QFileDialog>
@@ -147,7 +149,9 @@ void frmMain::createSession()
     scheduler_ = std::make_unique<TimerScheduler>();
     codeTable_ = new CodeTableService(settings(), *tableCache_, *scheduler_, *waiter_, this);
     codeTable_->loadCodeTable();
-    hooks_ = std::make_unique<WindowSessionHooks>(*codeTable_);
+    hooks_ = std::make_unique<WindowSessionHooks>(*this, *codeTable_);
+    chatDriver_ = std::make_unique<ChatWindowDriver>(platform_.windowBridge(), groups_, *waiter_);
+    session_->collections().load(QStringLiteral("."));
     session_->setHooks(hooks_.get());
 }
 
@@ -173,6 +177,20 @@ void frmMain::connectCodeTable()
     connect(ui->theoreticalCodeLengthBtn, &QPushButton::clicked, codeTable_,
             &CodeTableService::on_theoreticalCodeLengthBtn_clicked);
     commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
+    // The colour dialogs of the phrase marks and the code hint.
+    const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
+        {QStringLiteral("bjoneSlot"), [this](const QString &name) { codeTable_->setPhraseColourOne(name); }},
+        {QStringLiteral("bjtwoSlot"), [this](const QString &name) { codeTable_->setPhraseColourTwo(name); }},
+        {QStringLiteral("bmcolorSlot"), [this](const QString &name) { codeTable_->setHintColour(name); }},
+    };
+    for (const auto &entry : colours) {
+        const auto apply = entry.second;
+        commands_.insert(entry.first, [this, apply](const QString &) {
+            const QColor colour = QColorDialog::getColor(Qt::green, this, QStringLiteral("颜色"));
+            if (colour.isValid())
+                apply(colour.name());
+        });
+    }
 }
 
 void frmMain::createTextLoader()
@@ -465,6 +483,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (closing_)
         return;
     closing_ = true;
+    session_->collections().save(QStringLiteral("."));
     hide();
     if (trayIcon_)
         trayIcon_->hide();
@@ -564,6 +583,8 @@ void frmMain::registerCommands()
         {QStringLiteral("aboutSlot"), &frmMain::aboutSlot},
         {QStringLiteral("sxSlot"), &frmMain::sxSlot},
         {QStringLiteral("changeGroupSlot"), &frmMain::changeGroupSlot},
+        {QStringLiteral("zdzwSlot"), &frmMain::zdzwSlot},
+        {QStringLiteral("cjSlot"), &frmMain::cjSlot},
     };
     for (const auto &entry : plainCommands) {
         const Handler handler = entry.second;
@@ -692,8 +713,50 @@ void frmMain::resolveGroup(const ChatGroups::Resolution &resolution)
 void frmMain::qmenuActionClick(const QString &text)
 {
     ChatGroups::Resolution resolution;
-    groups_.choose(text, isLoggedIn(), &resolution);
+    const bool fetch = groups_.choose(text, isLoggedIn(), &resolution);
     resolveGroup(resolution);
+    if (fetch)
+        zdzwSlot();
+}
+
+void frmMain::zdzwSlot()
+{
+    const QString notice = groups_.fetchNotice();
+    if (!notice.isEmpty())
+        showTitleNotice(notice, -1);
+    // The web group's texts come from the service, which this window does not reach yet.
+    if (groups_.groupName() == ChatGroups::webGroup)
+        return;
+    chatDriver_->fetch([this] { return textLoader_->sdzwSlot(); });
+}
+
+void frmMain::cjSlot()
+{
+    clipboard_->setText(session_->shortLine());
+    sendToGroup();
+}
+
+void frmMain::sendToGroup()
+{
+    chatDriver_->sendToGroup();
+}
+
+void frmMain::sendResultAndContinue(const QString &shortLine)
+{
+    Q_UNUSED(shortLine)
+    chatDriver_->sendResult(session_->finalSpeed().toDouble(), session_->wrongCount(), false);
+}
+
+void frmMain::settingRecv(bool &codeTableChanged)
+{
+    shortcutSlot();
+    for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
+                                ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
+        button->setVisible(settings().Showcj);
+    if (codeTableChanged)
+        codeTable_->settingsChanged();
+    resolveGroup(groups_.getHwnd(isLoggedIn()));
+    session_->keyMonitor().rebuildKeyLists(settings());
 }
 
 void frmMain::changeGroupSlot()

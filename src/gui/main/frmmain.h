@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ChatWindowDriver;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -105,6 +106,16 @@ public slots:
     void setSegmentToolTip(const QString &toolTip);
     /// Minimises the chosen chat group's window, if there is one.
     void minimiseGroupWindow();
+    /// Fetches the last segment from the chosen chat group.
+    void zdzwSlot();
+    /// Puts the result line on the clipboard and sends it to the chat group.
+    void cjSlot();
+    /// Pastes the clipboard into the chat group and sends it.
+    void sendToGroup();
+    /// The automatic sending of a finished session's result.
+    void sendResultAndContinue(const QString &shortLine);
+    /// The settings dialog saved: apply what the window shows of the settings.
+    void settingRecv(bool &codeTableChanged);
 
 private slots:
     void on_btnMenu_Max_clicked();
@@ -156,6 +167,7 @@ private:
     std::unique_ptr<EventLoopWaiter> waiter_;
     std::unique_ptr<WindowTextSink> textSink_;
     std::unique_ptr<TextLoader> textLoader_;
+    std::unique_ptr<ChatWindowDriver> chatDriver_;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

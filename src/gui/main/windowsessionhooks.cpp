@@ -3,9 +3,11 @@
 #include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
 #include "core/text/symbolreplacement.h"
+#include "gui/main/frmmain.h"
 
-WindowSessionHooks::WindowSessionHooks(CodeTableService &codeTable)
-    : codeTable_(codeTable)
+WindowSessionHooks::WindowSessionHooks(frmMain &window, CodeTableService &codeTable)
+    : window_(window)
+    , codeTable_(codeTable)
 {
 }
 
@@ -32,4 +34,9 @@ QString WindowSessionHooks::colourUntyped(const QString &rest)
 void WindowSessionHooks::refreshCodeHint()
 {
     codeTable_.showCodeHint();
+}
+
+void WindowSessionHooks::sendResultAndContinue(const QString &shortLine)
+{
+    window_.sendResultAndContinue(shortLine);
 }

@@ -4,19 +4,22 @@
 #include "core/session/sessionhooks.h"
 
 class CodeTableService;
+class frmMain;
 
 /// SessionHooks of the main window: the parts the program has so far.
 class WindowSessionHooks : public SessionHooks
 {
 public:
-    explicit WindowSessionHooks(CodeTableService &codeTable);
+    WindowSessionHooks(frmMain &window, CodeTableService &codeTable);
 
     QString replaceSymbols(const QString &text) override;
     void settingsChanged() override;
     void textInstalled() override;
     QString colourUntyped(const QString &rest) override;
     void refreshCodeHint() override;
+    void sendResultAndContinue(const QString &shortLine) override;
 
 private:
+    frmMain &window_;
     CodeTableService &codeTable_;
 };

@@ -111,4 +111,7 @@ void WindowTextSink::minimiseGroupWindow()
     window_.minimiseGroupWindow();
 }
 
-void WindowTextSink::sendToGroup() {}
+void WindowTextSink::sendToGroup()
+{
+    window_.sendToGroup();
+}

@@ -3,7 +3,8 @@
 #include "gui/shell/frmmessagebox.h"
 #include "gui/shell/frmmessagebox2.h"
 
-namespace {
+namespace
+{
 
 template <typename Box> int runBox(const QString &msg, int style)
 {
