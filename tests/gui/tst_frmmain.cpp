@@ -291,6 +291,10 @@ private slots:
                  QStringLiteral("F3重打F4载文F5换群CTRL+L乱序回车暂停F8暂停/结束（自由模式）"));
         QCOMPARE(window.session()->currentText().title, QStringLiteral("快捷键介绍"));
         QCOMPARE(window.session()->mode(), int(TypingSession::TypeAlong));
+        // The record label of the status bar shows the loaded records.
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [this](const QLabel *label) { return label->text() == records->labelText(); }));
     }
 
     void typingIsComparedAndColoured()

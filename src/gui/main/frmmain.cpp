@@ -234,6 +234,8 @@ void frmMain::connectSession()
     connect(s, &TypingSession::statusChanged, this, &frmMain::refreshStatusBar);
     connect(s, &TypingSession::progressChanged, this, &frmMain::showProgress);
     connect(s, &TypingSession::captionsChanged, this, &frmMain::showCaptions);
+    connect(&records_, &TypingRecords::changed, this, &frmMain::showRecords);
+    showRecords();
     connect(s, &TypingSession::modeChanged, this, &frmMain::showMode);
     connect(s, &TypingSession::layoutChanged, this, [this] {
         ui->textEdit->setVisible(session_->referenceVisible());
@@ -285,6 +287,16 @@ void frmMain::showReferenceMarkup(const QString &html, int underlineFrom, int un
     format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     format.setUnderlineColor(Qt::red);
     cursor.mergeCharFormat(format);
+}
+
+void frmMain::showRecords()
+{
+    statusLabels_[6]->setText(records_.labelText());
+    statusLabels_[6]->setToolTip(records_.labelToolTip());
+    ui->avgKeystrokesBtn->setText(records_.averageKeystrokesCaption());
+    ui->avgCodeLengthBtn->setText(records_.averageCodeLengthCaption());
+    ui->avgKeystrokesBtn->setToolTip(records_.averagesToolTip());
+    ui->avgCodeLengthBtn->setToolTip(records_.averagesToolTip());
 }
 
 void frmMain::showCaptions()

@@ -143,6 +143,7 @@ private:
     void showCaptions();
     void showProgress();
     void showMode(int mode, const QString &menuTitle);
+    void showRecords();
     void placeWindow();
     void setupTray();
     void buildMenus();
