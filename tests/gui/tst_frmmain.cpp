@@ -196,8 +196,9 @@ private slots:
         frmMain window(*platform, *records);
         const QStringList bar = texts(window.findChild<QMenuBar *>()->actions());
         QCOMPARE(bar.first(), QStringLiteral("菜单"));
-        QCOMPARE(bar.last(), QStringLiteral("复位"));
-        QCOMPARE(bar.size(), 18);
+        // The menu tree ends with "复位"; the account entries stand at the right end.
+        QCOMPARE(bar.mid(17), QStringList({"复位", "登录", "注册", "签到"}));
+        QVERIFY(!window.findChild<QMenuBar *>()->actions().last()->isVisible()); // no stored token
         // The group menu is filled at start with its fixed entries (no chat windows here).
         QCOMPARE(texts(window.menus()->menu(QStringLiteral("换群"))->actions()),
                  QStringList({"刷新", "潜水", "墨竹中文网", "-"}));

@@ -1,6 +1,7 @@
 #include "gui/main/frmmain.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/loghandler.h"
 #include "core/app/menutree.h"
 #include "core/app/settingsstore.h"
 #include "core/app/shortcuttable.h"
@@ -18,6 +19,7 @@
 #include "core/text/textloader.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
+#include "gui/main/onlinepanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/windowsessionhooks.h"
@@ -93,6 +95,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
         button->setVisible(settings().Showcj);
     connectSession();
     connectCodeTable();
+    connectOnline();
     createTextLoader();
     if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
         menus_->refill(articles, textLoader_->articleMenu().entries());
@@ -112,6 +115,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     startHook();
     setWindowTitle(AppInfo::programTitle() + QLatin1Char(' '));
     session_->markWindowReady();
+    online_->windowReady();
     windowReady_ = true;
 }
 
@@ -153,6 +157,20 @@ void frmMain::createSession()
     chatDriver_ = std::make_unique<ChatWindowDriver>(platform_.windowBridge(), groups_, *waiter_);
     session_->collections().load(QStringLiteral("."));
     session_->setHooks(hooks_.get());
+}
+
+void frmMain::connectOnline()
+{
+    online_ = new OnlinePanel(records_, *clock_, this);
+    online_->addAccountEntries(menuBar_);
+    online_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    });
+    connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
+    connect(online_, &OnlinePanel::loggedInChanged, this, [this](bool loggedIn, const QString &name) {
+        session_->setLoggedInUser(loggedIn ? name : QString());
+    });
+    online_->start();
 }
 
 void frmMain::connectCodeTable()
@@ -495,6 +513,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (closing_)
         return;
     closing_ = true;
+    online_->closing(LogHandler::path());
     session_->collections().save(QStringLiteral("."));
     hide();
     if (trayIcon_)
@@ -705,7 +724,7 @@ void frmMain::aboutSlot()
 
 bool frmMain::isLoggedIn() const
 {
-    return false;
+    return online_ && online_->isLoggedIn();
 }
 
 void frmMain::sxSlot()

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ChatWindowDriver;
+class OnlinePanel;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -138,6 +139,7 @@ private:
     void connectSession();
     void createTextLoader();
     void connectCodeTable();
+    void connectOnline();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -169,6 +171,7 @@ private:
     std::unique_ptr<WindowTextSink> textSink_;
     std::unique_ptr<TextLoader> textLoader_;
     std::unique_ptr<ChatWindowDriver> chatDriver_;
+    OnlinePanel *online_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

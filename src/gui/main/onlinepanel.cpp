@@ -1,0 +1,110 @@
+#include "gui/main/onlinepanel.h"
+
+#include "core/online/accountservice.h"
+#include "core/online/onlinevalues.h"
+#include "core/online/uploadservice.h"
+#include "core/online/webpages.h"
+#include "gui/online/frmlogin.h"
+#include "gui/shell/messageboxes.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenuBar>
+
+OnlinePanel::OnlinePanel(TypingRecords &records, const SessionClock &clock, QWidget *window)
+    : QObject(window)
+    , window_(window)
+    , account_(new AccountService(records, clock, this))
+    , uploads_(new UploadService(records, this))
+{
+    connect(account_, &AccountService::titleNotice, this, &OnlinePanel::titleNotice);
+    connect(uploads_, &UploadService::titleNotice, this, &OnlinePanel::titleNotice);
+    connect(uploads_, &UploadService::errorBox, this, [](const QString &text) { showErrorBox(text); });
+    connect(account_, &AccountService::openUrlRequested, this,
+            [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    connect(account_, &AccountService::loggedInChanged, this,
+            [this](bool loggedIn) { emit loggedInChanged(loggedIn, onlineValues().userName); });
+}
+
+void OnlinePanel::addAccountEntries(QMenuBar *bar)
+{
+    loginAction_ = bar->addAction(QStringLiteral("登录"));
+    regAction_ = bar->addAction(QStringLiteral("注册"));
+    signAction_ = bar->addAction(QStringLiteral("签到"));
+    signAction_->setVisible(false);
+    connect(loginAction_, &QAction::triggered, this, &OnlinePanel::loginSlot);
+    connect(regAction_, &QAction::triggered, account_, &AccountService::regAction);
+    connect(signAction_, &QAction::triggered, account_, &AccountService::signIn);
+    connect(account_, &AccountService::loginActionTextChanged, loginAction_, &QAction::setText);
+    connect(account_, &AccountService::regActionTextChanged, regAction_, &QAction::setText);
+    connect(account_, &AccountService::signActionChanged, this, [this](bool visible, const QString &text) {
+        signAction_->setVisible(visible);
+        signAction_->setText(text);
+    });
+}
+
+void OnlinePanel::registerCommands(const CommandRegistrar &add)
+{
+    const QList<QPair<QString, QString>> pages = {
+        {QStringLiteral("mzChatSlot"), WebPages::mzChat()},
+        {QStringLiteral("battleSlot"), WebPages::battle()},
+        {QStringLiteral("lwSlot"), WebPages::tasks()},
+        {QStringLiteral("rankSlot"), WebPages::rank()},
+        {QStringLiteral("swrankSlot"), WebPages::swRank()},
+        {QStringLiteral("voiceCompetitionRankSlot"), WebPages::voiceCompetitionRank()},
+        {QStringLiteral("jbswrankSlot"), WebPages::jbswRank()},
+        {QStringLiteral("keyStarRankSlot"), WebPages::keyStarRank()},
+        {QStringLiteral("webSlot"), WebPages::web()},
+    };
+    for (const auto &page : pages) {
+        const QString path = page.second;
+        add(page.first, [this, path](const QString &) { openPage(path, false); });
+    }
+    add(QStringLiteral("myrecordSlot"), [this](const QString &) { openPage(WebPages::myRecord(), true); });
+    add(QStringLiteral("excelSlot"), [this](const QString &) { openPage(WebPages::excel(), true); });
+    add(QStringLiteral("androidurlSlot"),
+        [](const QString &) { QDesktopServices::openUrl(WebPages::androidPackage()); });
+    const auto notOpen = [](const QString &) { showInfoBox(WebPages::notOpenText()); };
+    add(QStringLiteral("uploadtxtSlot"), notOpen);
+    add(QStringLiteral("uploadctxtSlot"), notOpen);
+    add(QStringLiteral("uploadjlSlot"), [this](const QString &) { uploads_->uploadjl(); });
+}
+
+void OnlinePanel::start()
+{
+    account_->loadAccount();
+    account_->getBaseInfo();
+}
+
+void OnlinePanel::windowReady()
+{
+    account_->setWindowReady(true);
+}
+
+void OnlinePanel::closing(const QString &logPath)
+{
+    uploads_->closing(logPath);
+}
+
+bool OnlinePanel::isLoggedIn() const
+{
+    return onlineValues().loggedIn();
+}
+
+void OnlinePanel::loginSlot()
+{
+    if (account_->loginAction())
+        return;
+    frmLogin login(*account_, window_);
+    connect(&login, &frmLogin::loginSend, account_, &AccountService::loginRecv);
+    login.exec();
+}
+
+void OnlinePanel::openPage(const QString &path, bool loggedInOnly)
+{
+    const WebPages::Target target = WebPages::open(path, loggedInOnly);
+    if (!target.error.isEmpty())
+        showErrorBox(target.error);
+    else
+        QDesktopServices::openUrl(target.url);
+}

@@ -1,0 +1,56 @@
+// The main window's account entries and web pages.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class AccountService;
+class QAction;
+class QMenuBar;
+class SessionClock;
+class TypingRecords;
+class UploadService;
+
+/// Owns the account and upload services for the main window: the three account entries at the
+/// right end of the menu bar, the login window and the commands that open the service's pages.
+class OnlinePanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+
+    OnlinePanel(TypingRecords &records, const SessionClock &clock, QWidget *window);
+
+    /// Adds the login, register/logout and sign-in entries to the right end of the bar.
+    void addAccountEntries(QMenuBar *bar);
+    /// Registers the account and page commands of the menus.
+    void registerCommands(const CommandRegistrar &add);
+    /// Loads the stored account and asks the service for the base information.
+    void start();
+    /// End of the window's construction.
+    void windowReady();
+    /// The window is closing: the day's record and the log go to the service.
+    void closing(const QString &logPath);
+
+    bool isLoggedIn() const;
+    AccountService &account() { return *account_; }
+    UploadService &uploads() { return *uploads_; }
+
+signals:
+    void titleNotice(const QString &text, int durationMs);
+    void loggedInChanged(bool loggedIn, const QString &userName);
+
+private:
+    void loginSlot();
+    void openPage(const QString &path, bool loggedInOnly);
+
+    QWidget *window_;
+    AccountService *account_;
+    UploadService *uploads_;
+    QAction *loginAction_ = nullptr;
+    QAction *regAction_ = nullptr;
+    QAction *signAction_ = nullptr;
+};
