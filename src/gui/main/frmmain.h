@@ -115,6 +115,14 @@ public slots:
     void sendToGroup();
     /// The automatic sending of a finished session's result.
     void sendResultAndContinue(const QString &shortLine);
+    /// The current text as the uploads see it, after every installed text.
+    void noteCurrentTextForUploads();
+    /// Completion: the typing record goes to the service.
+    void uploadRecord(bool systemText);
+    /// Completion of a certified text: its result may be uploaded.
+    void allowResultUpload();
+    /// The result upload: the automatic check at completion, or the manual upload.
+    void uploadResult(bool manual);
     /// The settings dialog saved: apply what the window shows of the settings.
     void settingRecv(bool &codeTableChanged);
 

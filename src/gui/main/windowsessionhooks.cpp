@@ -23,6 +23,7 @@ void WindowSessionHooks::settingsChanged()
 
 void WindowSessionHooks::textInstalled()
 {
+    window_.noteCurrentTextForUploads();
     codeTable_.textInstalled();
 }
 
@@ -39,4 +40,24 @@ void WindowSessionHooks::refreshCodeHint()
 void WindowSessionHooks::sendResultAndContinue(const QString &shortLine)
 {
     window_.sendResultAndContinue(shortLine);
+}
+
+void WindowSessionHooks::uploadRecord(bool systemText)
+{
+    window_.uploadRecord(systemText);
+}
+
+void WindowSessionHooks::allowResultUpload()
+{
+    window_.allowResultUpload();
+}
+
+void WindowSessionHooks::autoUploadCheck()
+{
+    window_.uploadResult(false);
+}
+
+void WindowSessionHooks::uploadResult()
+{
+    window_.uploadResult(true);
 }

@@ -18,6 +18,10 @@ public:
     QString colourUntyped(const QString &rest) override;
     void refreshCodeHint() override;
     void sendResultAndContinue(const QString &shortLine) override;
+    void uploadRecord(bool systemText) override;
+    void allowResultUpload() override;
+    void autoUploadCheck() override;
+    void uploadResult() override;
 
 private:
     frmMain &window_;
