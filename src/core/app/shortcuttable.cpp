@@ -58,13 +58,19 @@ const ShortcutRow *ShortcutTable::row(const QString &key)
     return nullptr;
 }
 
-QString ShortcutTable::returnCommand(const Settings &values)
+QString ShortcutTable::returnKey(const Settings &values)
 {
     for (const ShortcutRow &r : rows()) {
         if (r.returnHandled && values.*r.value == QLatin1String("Return"))
-            return r.command;
+            return r.key;
     }
     return QString();
+}
+
+QString ShortcutTable::returnCommand(const Settings &values)
+{
+    const ShortcutRow *r = row(returnKey(values));
+    return r ? r->command : QString();
 }
 
 bool ShortcutTable::hasConflict(const Settings &values)

@@ -31,6 +31,9 @@ public:
     /// order, that handles Return and whose key text is exactly "Return". Empty when none.
     static QString returnCommand(const Settings &values);
 
+    /// The settings key of that row ("Kjzt" by default), empty when none.
+    static QString returnKey(const Settings &values);
+
     /// True when two of the checked keys are equal (case-sensitive, empty keys ignored) or
     /// when one of them is "CTRL+O" or "CTRL+S", which the program keeps for itself.
     static bool hasConflict(const Settings &values);

@@ -1,6 +1,7 @@
 #include "core/session/typingeventfilter.h"
 
 #include "core/app/settings.h"
+#include "core/app/shortcuttable.h"
 #include "core/session/keymonitor.h"
 
 #include <QStringList>
@@ -13,17 +14,7 @@ TypingEventFilter::TypingEventFilter(KeyMonitor &monitor, const Settings &settin
 
 QString TypingEventFilter::returnShortcut(const Settings &s)
 {
-    const QPair<const char *, QString> order[] = {
-        {"Kjsz", s.Kjsz}, {"Kjfw", s.Kjfw}, {"Kjcd", s.Kjcd}, {"Kjlx", s.Kjlx}, {"Kjzt", s.Kjzt},
-        {"Kjzj", s.Kjzj}, {"Kjfx", s.Kjfx}, {"Kjtz", s.Kjtz}, {"Kjsd", s.Kjsd}, {"Kjzd", s.Kjzd},
-        {"Kjhq", s.Kjhq}, {"Kjcj", s.Kjcj}, {"Kjlb", s.Kjlb}, {"Kjjy", s.Kjjy}, {"Kjcf", s.Kjcf},
-        {"Kjsh", s.Kjsh}, {"Kjzw", s.Kjzw},
-    };
-    for (const auto &entry : order) {
-        if (entry.second == QLatin1String("Return"))
-            return QString::fromLatin1(entry.first);
-    }
-    return QString();
+    return ShortcutTable::returnKey(s);
 }
 
 void TypingEventFilter::focusChanged(bool focused)
