@@ -126,6 +126,7 @@ public:
     const TypingEventFilter &eventFilter() const { return filter_; }
     const SessionMetrics &metrics() const { return metrics_; }
     ResultTable &resultTable() { return table_; }
+    const ResultTable &resultTable() const { return table_; }
     CharacterCollections &collections() { return collections_; }
 
     /// "墨竹跟打器[<font color='red';>text</font>]" for a title notice.

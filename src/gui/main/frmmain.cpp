@@ -10,9 +10,6 @@
 #include "core/codetable/codetablecache.h"
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
-#include "core/online/onlinevalues.h"
-#include "core/online/uploadrules.h"
-#include "core/online/uploadservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
@@ -180,58 +177,22 @@ void frmMain::connectOnline()
 
 void frmMain::noteCurrentTextForUploads()
 {
-    OnlineValues &values = onlineValues();
-    const CurrentText &text = session_->currentText();
-    values.currentTitle = text.title;
-    values.currentContent = text.fullText;
-    values.segmentNumber = text.segment;
-    values.certified = text.certified;
-    values.firstSubmit = QStringLiteral("1");
+    online_->noteCurrentText(session_->currentText());
 }
-
-namespace
-{
-
-ResultValues resultValuesOf(TypingSession &session)
-{
-    QStringList cells;
-    for (int column = 0; column < ResultTable::kColumns; ++column)
-        cells << session.resultTable().cell(session.resultRow(), column);
-    return ResultValues::fromResultRow(cells);
-}
-
-} // namespace
 
 void frmMain::uploadRecord(bool systemText)
 {
-    onlineValues().finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
-    onlineValues().rawResult = session_->longLine();
-    online_->uploads().uploadRecord(resultValuesOf(*session_), systemText);
+    online_->uploadRecord(*session_, systemText);
 }
 
 void frmMain::allowResultUpload()
 {
-    onlineValues().uploadAllowed = true;
+    online_->allowResultUpload();
 }
 
 void frmMain::uploadResult(bool manual)
 {
-    UploadState state = online_->uploads().baseState();
-    const CurrentText &text = session_->currentText();
-    state.segmentNumber = text.segment;
-    state.certified = text.certified;
-    state.wholeArticle = text.wholeArticle;
-    state.title = text.title;
-    state.typedCount = session_->typedSoFar().size();
-    state.textLength = text.totalLength;
-    state.sessionEnded = session_->isFinished();
-    state.liveSpeedText = session_->metrics().speedText();
-    state.wrongCount = session_->wrongCount();
-    state.speed = session_->finalSpeed();
-    if (manual)
-        online_->uploads().manualUpload(state, resultValuesOf(*session_));
-    else
-        online_->uploads().automaticUpload(state, resultValuesOf(*session_));
+    online_->uploadResult(*session_, manual);
 }
 
 void frmMain::connectCodeTable()

@@ -2,12 +2,15 @@
 
 #include "core/online/accountservice.h"
 #include "core/online/onlinevalues.h"
+#include "core/online/uploadrules.h"
 #include "core/online/uploadservice.h"
 #include "core/online/webpages.h"
+#include "core/session/typingsession.h"
 #include "gui/online/frmlogin.h"
 #include "gui/shell/messageboxes.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QMenuBar>
 
@@ -107,4 +110,59 @@ void OnlinePanel::openPage(const QString &path, bool loggedInOnly)
         showErrorBox(target.error);
     else
         QDesktopServices::openUrl(target.url);
+}
+
+void OnlinePanel::noteCurrentText(const CurrentText &text)
+{
+    OnlineValues &values = onlineValues();
+    values.currentTitle = text.title;
+    values.currentContent = text.fullText;
+    values.segmentNumber = text.segment;
+    values.certified = text.certified;
+    values.firstSubmit = QStringLiteral("1");
+}
+
+namespace
+{
+
+ResultValues resultValuesOf(const TypingSession &session)
+{
+    QStringList cells;
+    for (int column = 0; column < ResultTable::kColumns; ++column)
+        cells << session.resultTable().cell(session.resultRow(), column);
+    return ResultValues::fromResultRow(cells);
+}
+
+} // namespace
+
+void OnlinePanel::uploadRecord(const TypingSession &session, bool systemText)
+{
+    onlineValues().finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
+    onlineValues().rawResult = session.longLine();
+    uploads_->uploadRecord(resultValuesOf(session), systemText);
+}
+
+void OnlinePanel::allowResultUpload()
+{
+    onlineValues().uploadAllowed = true;
+}
+
+void OnlinePanel::uploadResult(const TypingSession &session, bool manual)
+{
+    UploadState state = uploads_->baseState();
+    const CurrentText &text = session.currentText();
+    state.segmentNumber = text.segment;
+    state.certified = text.certified;
+    state.wholeArticle = text.wholeArticle;
+    state.title = text.title;
+    state.typedCount = session.typedSoFar().size();
+    state.textLength = text.totalLength;
+    state.sessionEnded = session.isFinished();
+    state.liveSpeedText = session.metrics().speedText();
+    state.wrongCount = session.wrongCount();
+    state.speed = session.finalSpeed();
+    if (manual)
+        uploads_->manualUpload(state, resultValuesOf(session));
+    else
+        uploads_->automaticUpload(state, resultValuesOf(session));
 }

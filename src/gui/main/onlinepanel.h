@@ -7,6 +7,8 @@
 #include <functional>
 
 class AccountService;
+class TypingSession;
+struct CurrentText;
 class QAction;
 class QMenuBar;
 class SessionClock;
@@ -36,6 +38,15 @@ public:
     void closing(const QString &logPath);
 
     bool isLoggedIn() const;
+
+    /// The current text as the uploads see it, after every installed text.
+    void noteCurrentText(const CurrentText &text);
+    /// Completion: the typing record of the finished session goes to the service.
+    void uploadRecord(const TypingSession &session, bool systemText);
+    /// Completion of a certified text: its result may be uploaded.
+    void allowResultUpload();
+    /// The result upload of the finished session: the automatic check or the manual upload.
+    void uploadResult(const TypingSession &session, bool manual);
     AccountService &account() { return *account_; }
     UploadService &uploads() { return *uploads_; }
 
