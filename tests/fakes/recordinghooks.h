@@ -9,6 +9,8 @@ class RecordingHooks : public SessionHooks
 {
 public:
     void textLoaded() override { calls << QStringLiteral("textLoaded"); }
+    // Kept apart from `calls`: resets happen at every first input and would crowd the order checks.
+    void sessionReset() override { ++resets; }
     void settingsChanged() override { calls << QStringLiteral("settingsChanged"); }
     void stopPlayback() override { calls << QStringLiteral("stopPlayback"); }
     void offerChallengeContinuation() override { calls << QStringLiteral("offerChallengeContinuation"); }
@@ -30,5 +32,6 @@ public:
     }
 
     QStringList calls;
+    int resets = 0;
     QStringList sent;
 };

@@ -21,6 +21,8 @@ public:
         Q_UNUSED(differs)
     }
 
+    /// A new session starts on the current text (`resetSlot`): a result of it is a first submission.
+    virtual void sessionReset() {}
     /// `loadText` clears the challenge flag and closes the publishing status window.
     virtual void textLoaded() {}
 

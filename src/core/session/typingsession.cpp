@@ -497,6 +497,7 @@ void TypingSession::resetSlot()
     restartText();
     resetClockAndCounters();
     area_.setText(QString());
+    hooks_->sessionReset();
     hooks_->refreshCodeHint();
 }
 

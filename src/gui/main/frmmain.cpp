@@ -180,6 +180,13 @@ void frmMain::noteCurrentTextForUploads()
     online_->noteCurrentText(session_->currentText());
 }
 
+void frmMain::sessionReset()
+{
+    // Resets also run while the window is still being built, before the online panel exists.
+    if (online_)
+        online_->sessionReset();
+}
+
 void frmMain::uploadRecord(bool systemText)
 {
     online_->uploadRecord(*session_, systemText);

@@ -117,6 +117,8 @@ public slots:
     void sendResultAndContinue(const QString &shortLine);
     /// The current text as the uploads see it, after every installed text.
     void noteCurrentTextForUploads();
+    /// A new session began: its result will be a first submission.
+    void sessionReset();
     /// Completion: the typing record goes to the service.
     void uploadRecord(bool systemText);
     /// Completion of a certified text: its result may be uploaded.

@@ -119,7 +119,12 @@ void OnlinePanel::noteCurrentText(const CurrentText &text)
     values.currentContent = text.fullText;
     values.segmentNumber = text.segment;
     values.certified = text.certified;
-    values.firstSubmit = QStringLiteral("1");
+}
+
+void OnlinePanel::sessionReset()
+{
+    onlineValues().firstSubmit = QStringLiteral("1");
+    onlineValues().skillHitNum = 0;
 }
 
 namespace

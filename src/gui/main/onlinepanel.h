@@ -41,6 +41,8 @@ public:
 
     /// The current text as the uploads see it, after every installed text.
     void noteCurrentText(const CurrentText &text);
+    /// A new session: its first accepted result is a first submission, and no skill key was hit yet.
+    void sessionReset();
     /// Completion: the typing record of the finished session goes to the service.
     void uploadRecord(const TypingSession &session, bool systemText);
     /// Completion of a certified text: its result may be uploaded.

@@ -61,3 +61,8 @@ void WindowSessionHooks::uploadResult()
 {
     window_.uploadResult(true);
 }
+
+void WindowSessionHooks::sessionReset()
+{
+    window_.sessionReset();
+}

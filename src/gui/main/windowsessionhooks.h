@@ -18,6 +18,7 @@ public:
     QString colourUntyped(const QString &rest) override;
     void refreshCodeHint() override;
     void sendResultAndContinue(const QString &shortLine) override;
+    void sessionReset() override;
     void uploadRecord(bool systemText) override;
     void allowResultUpload() override;
     void autoUploadCheck() override;

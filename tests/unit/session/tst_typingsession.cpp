@@ -79,6 +79,11 @@ void TestTypingSession::loadTextInstallsAndRestarts()
     QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("载文成功！"));
     QCOMPARE(notices.at(0).at(1).toInt(), 1500);
     QVERIFY(rig.hooks.calls.contains(QStringLiteral("textLoaded")));
+    // Loading restarts the session, and so does a retype.
+    const int resets = rig.hooks.resets;
+    QVERIFY(resets >= 1);
+    rig.session->doResetSlot();
+    QCOMPARE(rig.hooks.resets, resets + 1);
 }
 
 void TestTypingSession::setCurrentTextPreprocesses()
