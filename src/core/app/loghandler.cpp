@@ -56,11 +56,12 @@ void LogHandler::handle(QtMsgType type, const QMessageLogContext &context, const
 {
     QMutexLocker lock(&logMutex());
     const QString text = formatLine(type, context.file, context.line, message, QDateTime::currentDateTime());
-    // The folder is made here too, so the lines of a run before the first settings save are kept.
-    QDir().mkpath(QStringLiteral("CONFIG"));
     QFile file(path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // The folder is made here too, so the lines of a run before the first settings save are kept.
+        if (!QDir().mkpath(QStringLiteral("CONFIG")) || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+    }
     file.write(text.toUtf8() + "\r\n");
     file.close();
 }

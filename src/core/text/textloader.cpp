@@ -121,23 +121,33 @@ void TextLoader::openSlot()
         return;
     lastOpenedPath_ = path;
     const TextFileReader::Result file = TextFileReader::read(path);
-    switch (file.status) {
-    case TextFileReader::Status::CannotOpen:
+    if (file.status == TextFileReader::Status::CannotOpen) {
         sink_.showWarningBox(QStringLiteral("ERROR"), QStringLiteral("Can't open this file"));
         return;
-    case TextFileReader::Status::TooLarge:
-        sink_.showTitleNotice(tooLongNotice, kNoticeMs);
-        return;
-    case TextFileReader::Status::NotText:
-        sink_.showTitleNotice(notTextNotice, kNoticeMs);
-        return;
-    case TextFileReader::Status::Ok:
-        break;
     }
+    if (!acceptRead(file))
+        return;
     sink_.setRawTitle(titleFromPath(path));
     sink_.resetSession();
     sink_.setCurrentText(file.text);
     sink_.endPublication();
+}
+
+bool TextLoader::acceptRead(const TextFileReader::Result &file)
+{
+    switch (file.status) {
+    case TextFileReader::Status::Ok:
+        return true;
+    case TextFileReader::Status::TooLarge:
+        sink_.showTitleNotice(tooLongNotice, kNoticeMs);
+        return false;
+    case TextFileReader::Status::NotText:
+        sink_.showTitleNotice(notTextNotice, kNoticeMs);
+        return false;
+    case TextFileReader::Status::CannotOpen:
+        return false;
+    }
+    return false;
 }
 
 void TextLoader::menu1ActionClick(const QString &entryText)
@@ -147,18 +157,8 @@ void TextLoader::menu1ActionClick(const QString &entryText)
     if (path.isEmpty())
         return;
     const TextFileReader::Result file = TextFileReader::read(path);
-    switch (file.status) {
-    case TextFileReader::Status::CannotOpen:
+    if (!acceptRead(file))
         return;
-    case TextFileReader::Status::TooLarge:
-        sink_.showTitleNotice(tooLongNotice, kNoticeMs);
-        return;
-    case TextFileReader::Status::NotText:
-        sink_.showTitleNotice(notTextNotice, kNoticeMs);
-        return;
-    case TextFileReader::Status::Ok:
-        break;
-    }
     installRaw(entryText, file.text);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/text/articlemenu.h"
+#include "core/text/textfilereader.h"
 
 #include <QString>
 
@@ -96,6 +97,8 @@ private:
     enum class ParseOutcome { Loaded, NoSegment, TooLong };
     ParseOutcome parse(const QString &text);
     void installRaw(const QString &title, const QString &text);
+    /// True for a file read whole; a file too long or not text gets its notice.
+    bool acceptRead(const TextFileReader::Result &file);
 
     TextSink &sink_;
     Clipboard &clipboard_;

@@ -91,9 +91,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QWidget::close);
     setupTray();
     sxSlot();
-    for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
-                                ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
-        button->setVisible(settings().Showcj);
+    showMetricStrip();
     connectSession();
     connectCodeTable();
     connectOnline();
@@ -334,6 +332,13 @@ void frmMain::showReferenceMarkup(const QString &html, int underlineFrom, int un
     format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     format.setUnderlineColor(Qt::red);
     cursor.mergeCharFormat(format);
+}
+
+void frmMain::showMetricStrip()
+{
+    for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
+                                ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
+        button->setVisible(settings().Showcj);
 }
 
 void frmMain::showRecords()
@@ -810,9 +815,7 @@ void frmMain::sendResultAndContinue(const QString &shortLine)
 void frmMain::settingRecv(bool &codeTableChanged)
 {
     shortcutSlot();
-    for (QPushButton *button : {ui->speedBtn, ui->keystrokesBtn, ui->codeLengthBtn, ui->avgKeystrokesBtn,
-                                ui->avgCodeLengthBtn, ui->theoreticalCodeLengthBtn})
-        button->setVisible(settings().Showcj);
+    showMetricStrip();
     if (codeTableChanged)
         codeTable_->settingsChanged();
     resolveGroup(groups_.getHwnd(isLoggedIn()));

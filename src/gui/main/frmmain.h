@@ -156,6 +156,8 @@ private:
     void showProgress();
     void showMode(int mode, const QString &menuTitle);
     void showRecords();
+    /// The six metric buttons follow `Showcj`.
+    void showMetricStrip();
     void placeWindow();
     void setupTray();
     void buildMenus();

@@ -15,12 +15,15 @@ FramelessDialog::FramelessDialog(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
 
-void FramelessDialog::setupTitleBar(QLabel *icon, QLabel *title, QAbstractButton *closeButton)
+void FramelessDialog::setupTitleBar(QLabel *icon, QLabel *title, QAbstractButton *closeButton,
+                                    QAbstractButton *cancelButton)
 {
     titleLabel_ = title;
     IconHelper::instance()->setGlyph(icon, QChar(0xF00A), 12);
     IconHelper::instance()->setGlyph(closeButton, QChar(0xF00D), 10);
     connect(closeButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (cancelButton)
+        connect(cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     syncWindowTitle();
 
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -16,9 +16,10 @@ public:
     explicit FramelessDialog(QWidget *parent = nullptr);
 
 protected:
-    /// Sets the title-bar glyphs, wires the close button to a result of 0, mirrors the title
-    /// label into the window title and centres the dialog on the desktop. Call after setupUi.
-    void setupTitleBar(QLabel *icon, QLabel *title, QAbstractButton *closeButton);
+    /// Sets the title-bar glyphs, wires the close and cancel buttons to a result of 0, mirrors the
+    /// title label into the window title and centres the dialog on the desktop. Call after setupUi.
+    void setupTitleBar(QLabel *icon, QLabel *title, QAbstractButton *closeButton,
+                       QAbstractButton *cancelButton = nullptr);
 
     /// Copies the title label's text into the window title.
     void syncWindowTitle();

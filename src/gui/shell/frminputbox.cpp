@@ -7,9 +7,7 @@ frmInputBox::frmInputBox(QWidget *parent)
     , ui(std::make_unique<Ui::frmInputBox>())
 {
     ui->setupUi(this);
-    ui->lab_Title->setText(QStringLiteral("输入框"));
-    setupTitleBar(ui->lab_Ico, ui->lab_Title, ui->btnMenu_Close);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setupTitleBar(ui->lab_Ico, ui->lab_Title, ui->btnMenu_Close, ui->btnCancel);
 }
 
 frmInputBox::~frmInputBox() = default;

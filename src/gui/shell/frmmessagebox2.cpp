@@ -8,9 +8,7 @@ frmMessageBox2::frmMessageBox2(QWidget *parent)
     , ui(std::make_unique<Ui::frmMessageBox2>())
 {
     ui->setupUi(this);
-    ui->lab_Title->setText(QStringLiteral("提示"));
-    setupTitleBar(ui->lab_Ico, ui->lab_Title, ui->btnMenu_Close);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setupTitleBar(ui->lab_Ico, ui->lab_Title, ui->btnMenu_Close, ui->btnCancel);
 }
 
 frmMessageBox2::~frmMessageBox2() = default;
