@@ -190,6 +190,11 @@ void TestForm::publishModeWindow()
     settings().Fwzs = 25;
     context_.article = QStringLiteral("上次的文章");
     auto w = open();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // Activation picks no entry: the article of the last opening stays.
+    QCOMPARE(list(*w)->currentRow(), -1);
+    QCOMPARE(context_.article, QStringLiteral("上次的文章"));
+    QVERIFY(preview(*w)->isReadOnly());
     QCOMPARE(w->windowModality(), Qt::ApplicationModal);
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(label(*w, "lab_Title")->text(), QStringLiteral("发文"));
