@@ -170,6 +170,7 @@ void frmMain::connectOnline()
     connect(online_, &OnlinePanel::loggedInChanged, this, [this](bool loggedIn, const QString &name) {
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
+    connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
     online_->start();
 }
 

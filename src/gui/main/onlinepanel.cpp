@@ -26,6 +26,8 @@ OnlinePanel::OnlinePanel(TypingRecords &records, const SessionClock &clock, QWid
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
     connect(account_, &AccountService::loggedInChanged, this,
             [this](bool loggedIn) { emit loggedInChanged(loggedIn, onlineValues().userName); });
+    connect(account_, &AccountService::baseInfoApplied, this,
+            [this] { emit versionSuffixChanged(account_->baseInfo().versionSuffix); });
 }
 
 void OnlinePanel::addAccountEntries(QMenuBar *bar)

@@ -66,6 +66,8 @@ public:
 signals:
     void titleNotice(const QString &text, int durationMs);
     void loggedInChanged(bool loggedIn, const QString &userName);
+    /// The base information names the text appended to every result line.
+    void versionSuffixChanged(const QString &suffix);
 
 private:
     void loginSlot();

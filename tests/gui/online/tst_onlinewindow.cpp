@@ -92,7 +92,7 @@ void TestOnlineWindow::init()
         FakeHttpExchange::Answer a;
         if (path == QLatin1String("/Api/System/getBaseInfo"))
             a.body = reply(0, field(r.body, QStringLiteral("token")) == QLatin1String("tok")
-                                  ? QStringLiteral(R"({"isLogin":1,"day":1})")
+                                  ? QStringLiteral(R"({"isLogin":1,"day":1,"versionSuffix":"·竹"})")
                                   : QStringLiteral(R"({"isLogin":0})"));
         else if (path == QLatin1String("/Api/Text/getRandomText"))
             a.body = reply(0, QStringLiteral(R"({"name":"%1","content":"%2"})").arg(kTitle, kContent));
@@ -193,6 +193,9 @@ void TestOnlineWindow::randomTextTypedToTheEndIsUploaded()
     // A text of the service is no cloud-group result.
     QCOMPARE(field(body, QStringLiteral("groupNumber")), QStringLiteral("<absent>"));
     QCOMPARE(pairs(body).last().first, QStringLiteral("sign"));
+    // The base information's suffix ends the result line.
+    QVERIFY2(session->longLine().contains(QStringLiteral("墨竹跟打器v1.68·竹")),
+             qPrintable(session->longLine()));
 
     // The reply's words and the ranking link of the title stay in the title label.
     QTRY_VERIFY(title().contains(QStringLiteral("成绩上传成功！<a href='")));
