@@ -139,6 +139,17 @@ void TypingRecords::setTodayCharacters(int n)
     emit changed();
 }
 
+void TypingRecords::replaceTotals(int today, int total, int keys, double seconds, int counted)
+{
+    today_ = today;
+    total_ = total;
+    totalKeys_ = keys;
+    totalSeconds_ = seconds;
+    totalCounted_ = counted;
+    refreshAverages();
+    emit changed();
+}
+
 void TypingRecords::refreshAverages()
 {
     if (totalSeconds_ != 0.0)

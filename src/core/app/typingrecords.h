@@ -52,6 +52,10 @@ public:
     void setRecordDays(int days);
     /// Account service: today's characters from its record.
     void setTodayCharacters(int n);
+    /// The service's record of a logged-in user replaces the local counts: today's and total
+    /// characters, total keys, seconds and counted characters. The averages follow; the run
+    /// counters (not yet reported) stay.
+    void replaceTotals(int today, int total, int keys, double seconds, int counted);
 
     int averagePerDay() const { return recordDays_ > 0 ? total_ / recordDays_ : total_; }
     QString averageKeystrokeText() const { return avgKeystrokes_; }

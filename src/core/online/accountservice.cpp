@@ -200,6 +200,9 @@ void AccountService::synchronise()
         emit titleNotice(
             info_.competitionTips + QStringLiteral("<a href='%1'>参与打字活动</a>").arg(activity), -1);
         if (info_.isLogin == 1) {
+            // The service keeps the account's record; the local counts follow it.
+            records_.replaceTotals(info_.dailyRecord, info_.totalRecord, info_.totalKeystrokes,
+                                   info_.totalTime, info_.totalWordNum);
             records_.setRecordDays(info_.day);
             if (info_.isClear == 1)
                 records_.setTodayCharacters(0);

@@ -7,7 +7,9 @@
 #include "core/online/myapp.h"
 #include "core/online/servicereply.h"
 #include "core/online/webpages.h"
+#include "core/session/typingsession.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
@@ -30,6 +32,55 @@ UploadState UploadService::baseState() const
     s.loggedIn = o.loggedIn();
     s.title = o.currentTitle;
     return s;
+}
+
+void UploadService::noteCurrentText(const CurrentText &text)
+{
+    OnlineValues &values = onlineValues();
+    values.currentTitle = text.title;
+    values.currentContent = text.fullText;
+    values.segmentNumber = text.segment;
+    values.certified = text.certified;
+}
+
+ResultValues UploadService::valuesOf(const TypingSession &session)
+{
+    QStringList cells;
+    for (int column = 0; column < ResultTable::kColumns; ++column)
+        cells << session.resultTable().cell(session.resultRow(), column);
+    return ResultValues::fromResultRow(cells);
+}
+
+UploadState UploadService::stateOf(const TypingSession &session) const
+{
+    UploadState state = baseState();
+    const CurrentText &text = session.currentText();
+    state.segmentNumber = text.segment;
+    state.certified = text.certified;
+    state.wholeArticle = text.wholeArticle;
+    state.title = text.title;
+    state.typedCount = session.typedSoFar().size();
+    state.textLength = text.totalLength;
+    state.sessionEnded = session.isFinished();
+    state.liveSpeedText = session.metrics().speedText();
+    state.wrongCount = session.wrongCount();
+    state.speed = session.finalSpeed();
+    return state;
+}
+
+void UploadService::uploadRecord(const TypingSession &session, bool systemText)
+{
+    onlineValues().finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
+    onlineValues().rawResult = session.longLine();
+    uploadRecord(valuesOf(session), systemText);
+}
+
+void UploadService::uploadResult(const TypingSession &session, bool manual)
+{
+    if (manual)
+        manualUpload(stateOf(session), valuesOf(session));
+    else
+        automaticUpload(stateOf(session), valuesOf(session));
 }
 
 PendingIncrements UploadService::takePending()

@@ -9,6 +9,8 @@
 
 class HttpAPI;
 class TypingRecords;
+class TypingSession;
+struct CurrentText;
 
 /// The main window's upload logic without widgets: it reads the online session values and the
 /// settings, takes the pending increments from the records and reports through signals.
@@ -23,6 +25,19 @@ public:
     /// (login, segment, certified and upload-allowed flags, title). The caller adds the session's
     /// whole-article flag, counts, end state and speeds.
     UploadState baseState() const;
+
+    /// The current text as the uploads see it (title, content, segment, certified flag); after every
+    /// installed text.
+    static void noteCurrentText(const CurrentText &text);
+    /// The finished session's metrics from its result row.
+    static ResultValues valuesOf(const TypingSession &session);
+    /// baseState() completed from the session: whole-article flag, counts, end state, speeds.
+    UploadState stateOf(const TypingSession &session) const;
+
+    /// Completion of session: notes the finish time and the raw result line, then uploadRecord.
+    void uploadRecord(const TypingSession &session, bool systemText);
+    /// Completion (manual false) or "手动上传成绩" (manual true) for session.
+    void uploadResult(const TypingSession &session, bool manual);
 
     /// The pending increments: records saved, run counters taken and cleared.
     PendingIncrements takePending();

@@ -170,6 +170,7 @@ void frmMain::connectOnline()
     connect(online_, &OnlinePanel::loggedInChanged, this, [this](bool loggedIn, const QString &name) {
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
+    connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
     online_->start();
 }
 
@@ -245,6 +246,8 @@ void frmMain::createTextLoader()
     textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     });
+    online_->connectTexts(*textLoader_, *textSink_, *clipboard_);
+    chatDriver_->setWebGroupSender([this] { online_->sendToWebGroup(); });
     TextLoader *loader = textLoader_.get();
     using Handler = void (TextLoader::*)();
     const QList<QPair<QString, Handler>> loaderCommands = {
@@ -789,9 +792,10 @@ void frmMain::zdzwSlot()
     const QString notice = groups_.fetchNotice();
     if (!notice.isEmpty())
         showTitleNotice(notice, -1);
-    // The web group's texts come from the service, which this window does not reach yet.
-    if (groups_.groupName() == ChatGroups::webGroup)
+    if (groups_.groupName() == ChatGroups::webGroup) {
+        online_->loadTextFromWebGroup();
         return;
+    }
     chatDriver_->fetch([this] { return textLoader_->sdzwSlot(); });
 }
 

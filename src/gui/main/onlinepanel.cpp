@@ -1,16 +1,15 @@
 #include "gui/main/onlinepanel.h"
 
 #include "core/online/accountservice.h"
+#include "core/online/onlinetexts.h"
 #include "core/online/onlinevalues.h"
-#include "core/online/uploadrules.h"
 #include "core/online/uploadservice.h"
 #include "core/online/webpages.h"
-#include "core/session/typingsession.h"
+#include "core/session/clipboard.h"
 #include "gui/online/frmlogin.h"
 #include "gui/shell/messageboxes.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QMenuBar>
 
@@ -27,6 +26,8 @@ OnlinePanel::OnlinePanel(TypingRecords &records, const SessionClock &clock, QWid
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
     connect(account_, &AccountService::loggedInChanged, this,
             [this](bool loggedIn) { emit loggedInChanged(loggedIn, onlineValues().userName); });
+    connect(account_, &AccountService::baseInfoApplied, this,
+            [this] { emit versionSuffixChanged(account_->baseInfo().versionSuffix); });
 }
 
 void OnlinePanel::addAccountEntries(QMenuBar *bar)
@@ -71,6 +72,29 @@ void OnlinePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("uploadtxtSlot"), notOpen);
     add(QStringLiteral("uploadctxtSlot"), notOpen);
     add(QStringLiteral("uploadjlSlot"), [this](const QString &) { uploads_->uploadjl(); });
+    add(QStringLiteral("getRandomTextSlot"), [this](const QString &) {
+        if (texts_)
+            texts_->getRandomText();
+    });
+}
+
+void OnlinePanel::connectTexts(TextLoader &loader, TextSink &sink, Clipboard &clipboard)
+{
+    texts_ = new OnlineTexts(loader, sink, clipboard, this);
+    clipboard_ = &clipboard;
+    connect(texts_, &OnlineTexts::titleNotice, this, &OnlinePanel::titleNotice);
+}
+
+void OnlinePanel::loadTextFromWebGroup()
+{
+    if (texts_)
+        texts_->loadTextFromWebGroup();
+}
+
+void OnlinePanel::sendToWebGroup()
+{
+    if (clipboard_)
+        uploads_->sendToWebGroup(clipboard_->text());
 }
 
 void OnlinePanel::start()
@@ -114,11 +138,7 @@ void OnlinePanel::openPage(const QString &path, bool loggedInOnly)
 
 void OnlinePanel::noteCurrentText(const CurrentText &text)
 {
-    OnlineValues &values = onlineValues();
-    values.currentTitle = text.title;
-    values.currentContent = text.fullText;
-    values.segmentNumber = text.segment;
-    values.certified = text.certified;
+    UploadService::noteCurrentText(text);
 }
 
 void OnlinePanel::sessionReset()
@@ -127,24 +147,9 @@ void OnlinePanel::sessionReset()
     onlineValues().skillHitNum = 0;
 }
 
-namespace
-{
-
-ResultValues resultValuesOf(const TypingSession &session)
-{
-    QStringList cells;
-    for (int column = 0; column < ResultTable::kColumns; ++column)
-        cells << session.resultTable().cell(session.resultRow(), column);
-    return ResultValues::fromResultRow(cells);
-}
-
-} // namespace
-
 void OnlinePanel::uploadRecord(const TypingSession &session, bool systemText)
 {
-    onlineValues().finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
-    onlineValues().rawResult = session.longLine();
-    uploads_->uploadRecord(resultValuesOf(session), systemText);
+    uploads_->uploadRecord(session, systemText);
 }
 
 void OnlinePanel::allowResultUpload()
@@ -154,20 +159,5 @@ void OnlinePanel::allowResultUpload()
 
 void OnlinePanel::uploadResult(const TypingSession &session, bool manual)
 {
-    UploadState state = uploads_->baseState();
-    const CurrentText &text = session.currentText();
-    state.segmentNumber = text.segment;
-    state.certified = text.certified;
-    state.wholeArticle = text.wholeArticle;
-    state.title = text.title;
-    state.typedCount = session.typedSoFar().size();
-    state.textLength = text.totalLength;
-    state.sessionEnded = session.isFinished();
-    state.liveSpeedText = session.metrics().speedText();
-    state.wrongCount = session.wrongCount();
-    state.speed = session.finalSpeed();
-    if (manual)
-        uploads_->manualUpload(state, resultValuesOf(session));
-    else
-        uploads_->automaticUpload(state, resultValuesOf(session));
+    uploads_->uploadResult(session, manual);
 }

@@ -7,6 +7,10 @@
 #include <functional>
 
 class AccountService;
+class Clipboard;
+class OnlineTexts;
+class TextLoader;
+class TextSink;
 class TypingSession;
 struct CurrentText;
 class QAction;
@@ -39,6 +43,13 @@ public:
 
     bool isLoggedIn() const;
 
+    /// The service's texts install through the window's text loaders (random text, web group).
+    void connectTexts(TextLoader &loader, TextSink &sink, Clipboard &clipboard);
+    /// `loadTextFromWebGroup`: the web chat group's text, fetched from the service.
+    void loadTextFromWebGroup();
+    /// `sendToWebGroup`: the clipboard text goes to the web chat group.
+    void sendToWebGroup();
+
     /// The current text as the uploads see it, after every installed text.
     void noteCurrentText(const CurrentText &text);
     /// A new session: its first accepted result is a first submission, and no skill key was hit yet.
@@ -55,6 +66,8 @@ public:
 signals:
     void titleNotice(const QString &text, int durationMs);
     void loggedInChanged(bool loggedIn, const QString &userName);
+    /// The base information names the text appended to every result line.
+    void versionSuffixChanged(const QString &suffix);
 
 private:
     void loginSlot();
@@ -63,6 +76,8 @@ private:
     QWidget *window_;
     AccountService *account_;
     UploadService *uploads_;
+    OnlineTexts *texts_ = nullptr;
+    Clipboard *clipboard_ = nullptr;
     QAction *loginAction_ = nullptr;
     QAction *regAction_ = nullptr;
     QAction *signAction_ = nullptr;

@@ -4,10 +4,15 @@
 #include "core/online/accountservice.h"
 #include "core/online/httpapi.h"
 #include "core/online/myapp.h"
+#include "core/online/onlinetexts.h"
 #include "core/online/onlinevalues.h"
 #include "core/online/servicereply.h"
 #include "core/online/uploadservice.h"
 #include "core/session/systemclock.h"
+#include "core/text/textloader.h"
+#include "fakes/faketextsink.h"
+#include "fakes/fakewaiter.h"
+#include "fakes/sessionrig.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,6 +44,50 @@ bool noticed(const QSignalSpy &spy, const QString &text)
     return false;
 }
 
+/// A text sink whose loads also reach a typing session, as the main window's do.
+class SessionTextSink : public FakeTextSink
+{
+public:
+    SessionTextSink(QStringList *log, TypingSession &session)
+        : FakeTextSink(log)
+        , session_(session)
+    {
+    }
+    void loadSegment(int segment, const QString &title, const QString &content) override
+    {
+        FakeTextSink::loadSegment(segment, title, content);
+        session_.loadText(segment, title, content);
+    }
+    void setCertified(bool certified) override
+    {
+        FakeTextSink::setCertified(certified);
+        session_.setCertified(certified);
+    }
+
+private:
+    TypingSession &session_;
+};
+
+/// The main window's answers to the session's completion calls, over the real upload service.
+class UploadingHooks : public SessionHooks
+{
+public:
+    UploadingHooks(UploadService &uploads, TypingSession &session)
+        : uploads_(uploads)
+        , session_(session)
+    {
+    }
+    void textInstalled() override { UploadService::noteCurrentText(session_.currentText()); }
+    void sessionReset() override { onlineValues().firstSubmit = QStringLiteral("1"); }
+    void uploadRecord(bool systemText) override { uploads_.uploadRecord(session_, systemText); }
+    void allowResultUpload() override { onlineValues().uploadAllowed = true; }
+    void autoUploadCheck() override { uploads_.uploadResult(session_, false); }
+
+private:
+    UploadService &uploads_;
+    TypingSession &session_;
+};
+
 } // namespace
 
 class TestOnlineService : public QObject
@@ -49,13 +98,17 @@ private slots:
     void cleanupTestCase();
     void loginRefusedThenAccepted();
     void baseInformationAfterLogin();
+    void typedRandomTextIsInTheRanking();
     void uploadedResultIsInTheRanking();
+    void webGroupRoundTrip();
     void rejectedTokenLogsOut();
     void stoppedServiceKeepsTheAccount();
 
 private:
     bool startService(QString *error);
     QByteArray get(const QUrl &url, int *status = nullptr);
+    /// The page behind the ranking link at the end of notice, with its HTTP status.
+    QString rankingPage(const QString &notice, int *status);
     QByteArray postForm(const QUrl &url, const QByteArray &form, int *status);
     void settle(QObject *owner);
 
@@ -130,6 +183,15 @@ QByteArray TestOnlineService::postForm(const QUrl &url, const QByteArray &form, 
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
+}
+
+QString TestOnlineService::rankingPage(const QString &notice, int *status)
+{
+    const QRegularExpression href(QStringLiteral("<a href='([^']+)'>查看排行</a> $"));
+    const QRegularExpressionMatch m = href.match(notice);
+    if (!m.hasMatch())
+        return QString();
+    return QString::fromUtf8(get(QUrl(m.captured(1)), status));
 }
 
 void TestOnlineService::settle(QObject *owner)
@@ -223,6 +285,53 @@ void TestOnlineService::baseInformationAfterLogin()
     QVERIFY(lastNotice(notices).endsWith(QStringLiteral("胜率：0.00%")));
 }
 
+void TestOnlineService::typedRandomTextIsInTheRanking()
+{
+    QVERIFY(onlineValues().loggedIn());
+    SessionRig rig;
+    rig.start();
+    UploadingHooks hooks(*uploads_, *rig.session);
+    rig.session->setHooks(&hooks);
+
+    // "随机文本" installs the service's text as a certified segment 1.
+    QStringList log;
+    SessionTextSink sink(&log, *rig.session);
+    FakeWaiter waiter(&log);
+    TextLoader loader(sink, rig.clipboard, waiter, rig.random, dir_.filePath(QStringLiteral("文章")));
+    OnlineTexts texts(loader, sink, rig.clipboard);
+    texts.getRandomText();
+    settle(&texts);
+    const CurrentText text = rig.session->currentText();
+    QVERIFY2(!text.fullText.isEmpty(), qPrintable(log.join('\n')));
+    QCOMPARE(text.segment, 1);
+    QVERIFY(text.certified);
+    QVERIFY(onlineValues().certified);
+    QCOMPARE(onlineValues().currentTitle, text.title);
+
+    // Typed without an error in one minute: the first input starts the clock, the tick ends the session.
+    QSignalSpy notices(uploads_.get(), &UploadService::titleNotice);
+    rig.commit(text.fullText.left(1));
+    rig.clock.advance(60000 - 93);
+    for (int i = 1; i < text.fullText.size(); ++i) {
+        rig.keys({65, 32});
+        rig.commit(text.fullText.mid(i, 1));
+    }
+    rig.clock.tick();
+    QVERIFY(rig.session->isFinished());
+    QCOMPARE(rig.session->wrongCount(), 0);
+    settle(uploads_.get());
+
+    const QString notice = lastNotice(notices);
+    QVERIFY2(notice.startsWith(QStringLiteral("成绩上传成功！")), qPrintable(notice));
+    QCOMPARE(onlineValues().firstSubmit, QStringLiteral("0"));
+    int status = 0;
+    const QString page = rankingPage(notice, &status);
+    QCOMPARE(status, 200);
+    QVERIFY2(page.contains(text.title.toHtmlEscaped()), qPrintable(page.left(400)));
+    QVERIFY(page.contains(kUser));
+    QVERIFY2(page.contains(rig.session->finalSpeed()), qPrintable(rig.session->finalSpeed()));
+}
+
 void TestOnlineService::uploadedResultIsInTheRanking()
 {
     QVERIFY(onlineValues().loggedIn());
@@ -246,7 +355,8 @@ void TestOnlineService::uploadedResultIsInTheRanking()
     o.certified = false;
     o.finishTime = QString::number(QDateTime::currentSecsSinceEpoch());
     ResultValues values;
-    values.speed = QStringLiteral("88.88");
+    // Above any speed typed before on the same text: the page lists a typist's best result.
+    values.speed = QStringLiteral("1888.88");
     values.keystrokes = QStringLiteral("5.55");
     values.maChang = QStringLiteral("3.75");
     values.wordNum = QString::number(content.size());
@@ -276,7 +386,34 @@ void TestOnlineService::uploadedResultIsInTheRanking()
     QCOMPARE(status, 200);
     QVERIFY2(page.contains(name), qPrintable(page.left(400)));
     QVERIFY(page.contains(kUser));
-    QVERIFY(page.contains(QStringLiteral("88.88")));
+    QVERIFY(page.contains(QStringLiteral("1888.88")));
+}
+
+void TestOnlineService::webGroupRoundTrip()
+{
+    QVERIFY(onlineValues().loggedIn());
+    // A segment sent to the web group comes back as the group's text.
+    onlineValues().currentTitle = QStringLiteral("竹石");
+    const QString segment = QStringLiteral("竹石\n咬定青山不放松，立根原在破岩中。\n-----第6段-余0字");
+    QSignalSpy sentNotices(uploads_.get(), &UploadService::titleNotice);
+    uploads_->sendToWebGroup(segment);
+    settle(uploads_.get());
+    QCOMPARE(lastNotice(sentNotices), QStringLiteral("已发送到墨竹中文网！"));
+
+    QStringList log;
+    FakeTextSink sink(&log);
+    FakeClipboard clipboard;
+    FakeWaiter waiter(&log);
+    FakeRandom random;
+    TextLoader loader(sink, clipboard, waiter, random, dir_.filePath(QStringLiteral("文章")));
+    OnlineTexts texts(loader, sink, clipboard);
+    QSignalSpy notices(&texts, &OnlineTexts::titleNotice);
+    texts.loadTextFromWebGroup();
+    settle(&texts);
+    QVERIFY2(notices.isEmpty(), qPrintable(lastNotice(notices)));
+    QCOMPARE(sink.title(), QStringLiteral("竹石"));
+    QCOMPARE(sink.fullText(), QStringLiteral("咬定青山不放松，立根原在破岩中。"));
+    QCOMPARE(sink.segmentNumber(), 6);
 }
 
 void TestOnlineService::rejectedTokenLogsOut()

@@ -60,6 +60,8 @@ private slots:
     void refusalShowsTheMessage();
     void waitsForTheWindow();
     void loggedOutRunsTheLocalDayCheck();
+    void serviceRecordReplacesLocalCounts_data();
+    void serviceRecordReplacesLocalCounts();
     void loginAccepted();
     void loginRefusedAndFailed();
     void signIn_data();
@@ -244,6 +246,54 @@ void TestAccountService::loggedOutRunsTheLocalDayCheck()
     QCOMPARE(records_->todayCharacters(), 0);
     QCOMPARE(records_->totalCharacters(), 100);
     QCOMPARE(records_->recordDays(), 5);
+}
+
+void TestAccountService::serviceRecordReplacesLocalCounts_data()
+{
+    QTest::addColumn<int>("isLogin");
+    QTest::addColumn<int>("isClear");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("keystrokes");
+
+    QTest::newRow("logged in") << 1 << 0 << QStringLiteral("打字记录: 30/5000/9天")
+                               << QStringLiteral("平均击键: 3.33");
+    QTest::newRow("logged in, day cleared")
+        << 1 << 1 << QStringLiteral("打字记录: 0/5000/9天") << QStringLiteral("平均击键: 3.33");
+    // Not logged in: the members are not read; the local day check keeps the local counts.
+    QTest::newRow("not logged in") << 0 << 0 << QStringLiteral("打字记录: 40/100/1天")
+                                   << QStringLiteral("平均击键: 2.00");
+}
+
+void TestAccountService::serviceRecordReplacesLocalCounts()
+{
+    QFETCH(int, isLogin);
+    QFETCH(int, isClear);
+    QFETCH(QString, label);
+    QFETCH(QString, keystrokes);
+    // Local: 40 today, 100 in all, 200 keys in 100 s over 80 characters.
+    records_->bookInput(100, false);
+    records_->setTodayCharacters(40);
+    records_->bookSession(200, 80, 100.0);
+    records_->takeRunCounters();
+    QSignalSpy changed(records_.get(), &TypingRecords::changed);
+    exchange_.reply(0, json({{"isLogin", isLogin},
+                             {"isClear", isClear},
+                             {"day", 9},
+                             {"dailyRecord", 30},
+                             {"totalRecord", 5000},
+                             {"totalKeystrokes", 12000},
+                             {"totalTime", 3600.5},
+                             {"totalWordNum", 4000}}));
+    account_->getBaseInfo();
+    settle();
+    QCOMPARE(records_->labelText(), label);
+    QCOMPARE(records_->averageKeystrokesCaption(), keystrokes);
+    QVERIFY(!changed.isEmpty());
+    // What the window shows is also what the store keeps.
+    QCOMPARE(store_->value("MzConfig/Jilu").toInt(), records_->totalCharacters());
+    QCOMPARE(store_->value("MzConfig/TempJilu").toInt(), records_->todayCharacters());
+    QCOMPARE(store_->value("MzConfig/Totaljs").toInt(), records_->totalKeys());
+    QCOMPARE(store_->value("MzConfig/Totalco").toInt(), records_->totalCounted());
 }
 
 void TestAccountService::loginAccepted()
