@@ -10,10 +10,12 @@ ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
     : config(cfg)
     , clock(clk)
     , database(cfg)
-    , accounts(database, clk)
+    , accounts(database, clk, cfg.tokenLifetimeDays)
     , texts(database, clk)
     , results(database, clk)
     , signer(cfg.signSalt)
+    , replays(database, clk, cfg.requestWindowSecs)
+    , logins(database, clk, cfg.loginFailureLimit, cfg.loginFailureWindowSecs)
     , downloads(QDir(cfg.dataDir).filePath(QStringLiteral("downloads")))
 {
 }
@@ -23,6 +25,13 @@ bool ServiceContext::prepare(QString *error)
     if (!Credentials::initialise()) {
         *error = QStringLiteral("libsodium failed to initialise");
         return false;
+    }
+    for (const auto &table : {qMakePair(QStringLiteral("86"), config.codeTable86),
+                              qMakePair(QStringLiteral("98"), config.codeTable98)}) {
+        if (!table.second.isEmpty() && !pictures.loadTable(table.first, table.second)) {
+            *error = QStringLiteral("cannot read the code table ") + table.second;
+            return false;
+        }
     }
     QSqlDatabase db = database.connection();
     if (!db.isOpen()) {

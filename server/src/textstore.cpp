@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -17,30 +18,37 @@ TextStore::TextStore(Database &db, const Clock &clock)
 {
 }
 
-int TextStore::importFolder(const QString &folder)
+int TextStore::importFolder(const QString &folder, const QString &category)
 {
     QDir dir(folder);
     if (!dir.exists())
         return 0;
-    QSqlDatabase db = m_db.connection();
     int added = 0;
     const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
-        QFile file(dir.filePath(name));
-        if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
-            continue;
-        QString content = QString::fromUtf8(file.readAll());
-        content.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QString()).squeeze();
-        content = content.trimmed();
-        if (content.isEmpty())
-            continue;
-        added +=
-            qMax(0, Sql::change(db,
-                                QStringLiteral("INSERT INTO texts (title, content, category, created_at) "
-                                               "VALUES (?, ?, 'article', ?) ON CONFLICT (title) DO NOTHING"),
-                                {name.chopped(4), content, m_clock.nowSecs()}));
-    }
+    for (const QString &name : files)
+        added += importFile(dir.filePath(name), category) ? 1 : 0;
     return added;
+}
+
+bool TextStore::importFile(const QString &path, const QString &category)
+{
+    QFile file(path);
+    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return false;
+    QString content = QString::fromUtf8(file.readAll());
+    content.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QString()).squeeze();
+    return addText(QFileInfo(path).completeBaseName(), content.trimmed(), category);
+}
+
+bool TextStore::addText(const QString &title, const QString &content, const QString &category)
+{
+    if (title.isEmpty() || content.isEmpty())
+        return false;
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("INSERT INTO texts (title, content, category, created_at) "
+                                      "VALUES (?, ?, ?, ?) ON CONFLICT (title) DO NOTHING"),
+                       {title, content, category, m_clock.nowSecs()}) == 1;
 }
 
 bool TextStore::contentOf(const QString &title, QString *content)
@@ -93,6 +101,16 @@ QPair<QString, QString> TextStore::randomText()
 qint64 TextStore::pickText(int salt)
 {
     QSqlDatabase db = m_db.connection();
+    // Texts queued for competitions go first, in the order they were added.
+    const qint64 queued =
+        Sql::scalar(db,
+                    QStringLiteral("SELECT id FROM texts WHERE category = 'competition' AND NOT EXISTS "
+                                   "(SELECT 1 FROM competitions WHERE competitions.text_id = texts.id) "
+                                   "ORDER BY id LIMIT 1"),
+                    {}, 0)
+            .toLongLong();
+    if (queued > 0)
+        return queued;
     const int count =
         Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM texts WHERE category = 'article'")).toInt();
     if (count == 0)

@@ -339,12 +339,14 @@ void tst_ServerUpload::concurrentUploadsAllLand()
     std::atomic<int> accepted{0};
     std::vector<std::thread> threads;
     for (const QString &token : tokens) {
-        const QByteArray body =
-            f.signedBody(result(QStringLiteral("千字文"), QStringLiteral("123.00")), token);
-        threads.emplace_back([this, body, &accepted] {
+        // Each upload is its own signed request (a repeated one would be refused as a replay).
+        QVector<QByteArray> bodies;
+        for (int i = 0; i < perUser; ++i)
+            bodies.append(f.signedBody(result(QStringLiteral("千字文"), QStringLiteral("123.00")), token));
+        threads.emplace_back([this, bodies, &accepted] {
             httplib::Client client("127.0.0.1", f.port());
             client.set_tcp_nodelay(true);
-            for (int i = 0; i < perUser; ++i) {
+            for (const QByteArray &body : bodies) {
                 auto res = client.Post("/index.php/Api/Rank/uploadResult", body.toStdString(),
                                        "application/x-www-form-urlencoded");
                 if (res && res->status == 200 && res->body.find("\"error\":0") != std::string::npos)
