@@ -110,7 +110,7 @@ int AdminCommand::run(const QStringList &args)
         }
         const auto drop = texts.airdrop();
         if (drop.first > 0)
-            m_out << "空投：" << drop.second << '\n';
+            m_out << QStringLiteral("空投：") << drop.second << '\n';
         if (code != 0)
             m_err << "no texts to open competitions with\n";
     } else if (verb == QLatin1String("rankings") &&

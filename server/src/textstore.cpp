@@ -98,17 +98,19 @@ QPair<QString, QString> TextStore::randomText()
     return {r.value(0).toString(), r.value(1).toString()};
 }
 
-qint64 TextStore::pickText(int salt)
+qint64 TextStore::pickText(int salt, bool queuedFirst)
 {
     QSqlDatabase db = m_db.connection();
     // Texts queued for competitions go first, in the order they were added.
     const qint64 queued =
-        Sql::scalar(db,
-                    QStringLiteral("SELECT id FROM texts WHERE category = 'competition' AND NOT EXISTS "
-                                   "(SELECT 1 FROM competitions WHERE competitions.text_id = texts.id) "
-                                   "ORDER BY id LIMIT 1"),
-                    {}, 0)
-            .toLongLong();
+        !queuedFirst
+            ? 0
+            : Sql::scalar(db,
+                          QStringLiteral("SELECT id FROM texts WHERE category = 'competition' AND NOT EXISTS "
+                                         "(SELECT 1 FROM competitions WHERE competitions.text_id = texts.id) "
+                                         "ORDER BY id LIMIT 1"),
+                          {}, 0)
+                  .toLongLong();
     if (queued > 0)
         return queued;
     const int count =
@@ -141,7 +143,7 @@ Competition TextStore::competition(int kind, const QString &groupNumber)
         QStringLiteral("SELECT id FROM competitions WHERE kind = ? AND group_number = ? AND period = ?");
     qint64 id = Sql::scalar(db, find, {kind, groupNumber, period}, 0).toLongLong();
     if (id == 0) {
-        const qint64 textId = pickText(kind + int(qHash(groupNumber) % 1000));
+        const qint64 textId = pickText(kind + int(qHash(groupNumber) % 1000), true);
         if (textId == 0)
             return Competition();
         static const QStringList tips = {
@@ -228,7 +230,7 @@ QString TextStore::groupName(const QString &groupNumber)
 
 QPair<QString, QString> TextStore::groupText(const QString &groupNumber)
 {
-    const qint64 textId = pickText(int(qHash(groupNumber) % 1000) + 17);
+    const qint64 textId = pickText(int(qHash(groupNumber) % 1000) + 17, false);
     QSqlDatabase db = m_db.connection();
     const QSqlRecord r =
         Sql::one(db, QStringLiteral("SELECT title, content FROM texts WHERE id = ?"), {textId});
@@ -306,7 +308,7 @@ QPair<qint64, QString> TextStore::airdrop()
                        "WHERE a.period = ?");
     QSqlRecord r = Sql::one(db, find, {period});
     if (r.isEmpty()) {
-        const qint64 textId = pickText(31);
+        const qint64 textId = pickText(31, false);
         if (textId == 0)
             return {0, QString()};
         Sql::change(db,

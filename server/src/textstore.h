@@ -64,7 +64,9 @@ public:
     bool airdropClaimed(qint64 airdropId, qint64 userId);
 
 private:
-    qint64 pickText(int salt);
+    /// A text for a new competition or airdrop: with `queuedFirst` the oldest competition text
+    /// not used yet, else (and when none is left) an article chosen by day and `salt`.
+    qint64 pickText(int salt, bool queuedFirst);
     Database &m_db;
     const Clock &m_clock;
 };
