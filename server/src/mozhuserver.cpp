@@ -107,6 +107,9 @@ void MozhuServer::setupRoutes()
     m_http->Get(R"((?:/index\.php)?/Public/Cf/(86|98)cf/([^/]+))",
                 [this](const Request &req, Response &res) { servePicture(req, res); });
     m_http->Post("/register", [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Post(R"((?:/index\.php)?/Home/MusicContribution/choose)",
+                 [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Get(R"(/music/([^/]+))", [this](const Request &req, Response &res) { serveMusic(req, res); });
     m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity)/.*)",
                 [this](const Request &req, Response &res) { servePage(req, res); });
     m_http->Get(R"(/([^/]+))", [this](const Request &req, Response &res) { serveDownload(req, res); });
@@ -200,6 +203,24 @@ void MozhuServer::servePicture(const httplib::Request &req, httplib::Response &r
         return;
     }
     res.set_content(drawn.constData(), size_t(drawn.size()), type);
+}
+
+void MozhuServer::serveMusic(const httplib::Request &req, httplib::Response &res)
+{
+    const QString name = QString::fromStdString(req.matches[1]);
+    const DownloadCatalog::Entry entry = m_context->music.entry(name);
+    QFile file(entry.path);
+    if (!entry.isValid() || entry.size > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+    }
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const char *type = suffix == QLatin1String("mp3")   ? "audio/mpeg"
+                       : suffix == QLatin1String("ogg") ? "audio/ogg"
+                       : suffix == QLatin1String("wav") ? "audio/wav"
+                                                        : "application/octet-stream";
+    const QByteArray bytes = file.readAll();
+    res.set_content(bytes.constData(), size_t(bytes.size()), type);
 }
 
 void MozhuServer::serveDownload(const httplib::Request &req, httplib::Response &res)

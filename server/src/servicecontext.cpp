@@ -5,6 +5,7 @@
 #include "sql.h"
 
 #include <QDir>
+#include <QUrl>
 
 ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
     : config(cfg)
@@ -17,6 +18,7 @@ ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
     , replays(database, clk, cfg.requestWindowSecs)
     , logins(database, clk, cfg.loginFailureLimit, cfg.loginFailureWindowSecs)
     , downloads(QDir(cfg.dataDir).filePath(QStringLiteral("downloads")))
+    , music(QDir(cfg.dataDir).filePath(QStringLiteral("music")))
 {
 }
 
@@ -59,4 +61,14 @@ bool ServiceContext::prepare(QString *error)
 QString ServiceContext::siteRoot(const QString &host)
 {
     return QStringLiteral("http://") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+}
+
+QString ServiceContext::musicUrl(qint64 userId, const QString &host)
+{
+    if (userId <= 0)
+        return QString();
+    const QString file = accounts.music(userId);
+    if (file.isEmpty() || !music.entry(file).isValid())
+        return QString();
+    return siteRoot(host) + QStringLiteral("/music/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
 }

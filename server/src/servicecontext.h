@@ -39,6 +39,9 @@ public:
     ReplayGuard replays;
     LoginThrottle logins;
     DownloadCatalog downloads;
+    /// The music library (DATA/music/): what a user may choose as the music played when he leads
+    /// a competition, served at "/music/<file>".
+    DownloadCatalog music;
     SpeechSynthesizer speech;
     SplitPictureStore pictures;
     /// Access token of "/text2audio", handed out with the base information; kept in storage so it
@@ -47,4 +50,6 @@ public:
 
     /// "http://" + host, the root of absolute links back to this service.
     static QString siteRoot(const QString &host);
+    /// The address of the music the user chose; empty when he chose none or it left the library.
+    QString musicUrl(qint64 userId, const QString &host);
 };
