@@ -69,7 +69,14 @@ ApiReply baseInfo(ServiceContext &ctx, const ApiRequest &r)
     o.insert(QStringLiteral("tournamentScore"), cfg.tournamentScore);
     o.insert(QStringLiteral("tournamentNumLimit"), cfg.tournamentNumLimit);
     o.insert(QStringLiteral("tournamentScoreLimit"), cfg.tournamentScoreLimit);
-    o.insert(QStringLiteral("sectChallengeRule"), cfg.sectChallengeRule);
+    // Without a configured text the rules are told from the values the service applies.
+    o.insert(
+        QStringLiteral("sectChallengeRule"),
+        !cfg.sectChallengeRule.isEmpty()
+            ? cfg.sectChallengeRule
+            : QStringLiteral("规则：每日首次挑战免费，之后每次消耗1云钻。速度超过对方在该文本的最好成绩即"
+                             "挑战成功，获得武力值+%1。")
+                  .arg(cfg.challengeSuccessScore));
     QJsonArray groups;
     for (const auto &g : ctx.texts.cloudGroups())
         groups.append(

@@ -133,6 +133,10 @@ void tst_ServerAccount::baseInfoAndSignIn()
     QCOMPARE(info.value(QStringLiteral("voiceUrl")).toString(),
              QStringLiteral("http://127.0.0.1:%1/text2audio").arg(f.port()));
     QVERIFY(!info.value(QStringLiteral("voiceToken")).toString().isEmpty());
+    QCOMPARE(
+        info.value(QStringLiteral("sectChallengeRule")).toString(),
+        QStringLiteral("规则：每日首次挑战免费，之后每次消耗1云钻。速度超过对方在该文本的最好成绩即挑战成功，"
+                       "获得武力值+2。"));
     const QJsonArray groups = info.value(QStringLiteral("groupList")).toArray();
     QCOMPARE(groups.size(), 2);
     for (const QJsonValue &g : groups)
