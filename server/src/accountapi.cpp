@@ -69,7 +69,14 @@ ApiReply baseInfo(ServiceContext &ctx, const ApiRequest &r)
     o.insert(QStringLiteral("tournamentScore"), cfg.tournamentScore);
     o.insert(QStringLiteral("tournamentNumLimit"), cfg.tournamentNumLimit);
     o.insert(QStringLiteral("tournamentScoreLimit"), cfg.tournamentScoreLimit);
-    o.insert(QStringLiteral("sectChallengeRule"), cfg.sectChallengeRule);
+    // Without a configured text the rules are told from the values the service applies.
+    o.insert(
+        QStringLiteral("sectChallengeRule"),
+        !cfg.sectChallengeRule.isEmpty()
+            ? cfg.sectChallengeRule
+            : QStringLiteral("规则：每日首次挑战免费，之后每次消耗1云钻。速度超过对方在该文本的最好成绩即"
+                             "挑战成功，获得武力值+%1。")
+                  .arg(cfg.challengeSuccessScore));
     QJsonArray groups;
     for (const auto &g : ctx.texts.cloudGroups())
         groups.append(
@@ -97,13 +104,26 @@ void AccountApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         const QString name = r.text("username"), password = r.text("password");
         if (name.isEmpty() || password.isEmpty())
             return ApiReply::refused(QStringLiteral("用户名或密码不能为空！"));
+        const int wait = ctx.logins.waitSecs(name, r.remoteAddr);
+        if (wait > 0)
+            return ApiReply::refused(
+                QStringLiteral("登录失败次数过多，请%1分钟后再试！").arg((wait + 59) / 60));
         UserAccount user;
         const QString token = ctx.accounts.login(name, password, &user);
-        if (token.isEmpty())
+        if (token.isEmpty()) {
+            ctx.logins.recordFailure(name, r.remoteAddr);
             return ApiReply::refused(QStringLiteral("用户名或密码错误！"));
+        }
+        ctx.logins.recordSuccess(name);
         return ApiReply::data(QJsonObject{{QStringLiteral("userId"), QString::number(user.id)},
                                           {QStringLiteral("username"), user.username},
                                           {QStringLiteral("token"), token}});
+    });
+
+    router.add(QStringLiteral("/Api/User/logout"), true, [&ctx](const ApiRequest &r) {
+        if (!ctx.accounts.logout(r.text("token")))
+            return ApiReply::failed();
+        return ApiReply::ok(QStringLiteral("退出成功！"));
     });
 
     router.add(QStringLiteral("/Api/User/incrUserRecord"), true, [&ctx](const ApiRequest &r) {

@@ -7,9 +7,10 @@
 
 #include <QRegularExpression>
 
-AccountStore::AccountStore(Database &db, const Clock &clock)
+AccountStore::AccountStore(Database &db, const Clock &clock, int tokenLifetimeDays)
     : m_db(db)
     , m_clock(clock)
+    , m_tokenLifetimeSecs(qint64(tokenLifetimeDays) * 86400)
 {
 }
 
@@ -61,9 +62,13 @@ QString AccountStore::login(const QString &username, const QString &password, Us
         return QString();
     *user = UserAccount::fromRecord(r);
     const QString token = Credentials::newToken();
+    const qint64 now = m_clock.nowSecs();
+    // Lapsed sessions of anybody go now; they could never be used again.
+    Sql::change(db, QStringLiteral("DELETE FROM tokens WHERE last_used_at < ?"), {now - m_tokenLifetimeSecs});
     if (Sql::change(db,
-                    QStringLiteral("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)"),
-                    {Credentials::tokenDigest(token), user->id, m_clock.nowSecs()}) != 1)
+                    QStringLiteral("INSERT INTO tokens (token_hash, user_id, created_at, last_used_at) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {Credentials::tokenDigest(token), user->id, now, now}) != 1)
         return QString();
     return token;
 }
@@ -73,11 +78,59 @@ UserAccount AccountStore::userForToken(const QString &token)
     if (token.isEmpty())
         return UserAccount();
     QSqlDatabase db = m_db.connection();
-    return UserAccount::fromRecord(Sql::one(
-        db,
-        QStringLiteral(
-            "SELECT users.* FROM tokens JOIN users ON users.id = tokens.user_id WHERE token_hash = ?"),
-        {Credentials::tokenDigest(token)}));
+    const QString digest = Credentials::tokenDigest(token);
+    const qint64 now = m_clock.nowSecs();
+    const QSqlRecord r =
+        Sql::one(db,
+                 QStringLiteral("SELECT users.*, tokens.last_used_at AS token_used FROM tokens "
+                                "JOIN users ON users.id = tokens.user_id "
+                                "WHERE token_hash = ? AND tokens.last_used_at >= ?"),
+                 {digest, now - m_tokenLifetimeSecs});
+    if (r.isEmpty())
+        return UserAccount();
+    // Moving the date on once an hour is precise enough and spares a write per request.
+    if (now - r.value(QStringLiteral("token_used")).toLongLong() >= 3600)
+        Sql::change(db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ?"),
+                    {now, digest});
+    return UserAccount::fromRecord(r);
+}
+
+bool AccountStore::logout(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db, QStringLiteral("DELETE FROM tokens WHERE token_hash = ?"),
+                       {Credentials::tokenDigest(token)}) == 1;
+}
+
+bool AccountStore::setPassword(const QString &username, const QString &password)
+{
+    const QString hash = Credentials::hashPassword(password);
+    if (hash.isEmpty())
+        return false;
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db, QStringLiteral("UPDATE users SET password_hash = ? WHERE username = ?"),
+                       {hash, username}) == 1;
+}
+
+UserAccount AccountStore::userByName(const QString &username)
+{
+    QSqlDatabase db = m_db.connection();
+    return UserAccount::fromRecord(
+        Sql::one(db, QStringLiteral("SELECT * FROM users WHERE username = ?"), {username}));
+}
+
+QString AccountStore::music(qint64 userId)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::scalar(db, QStringLiteral("SELECT music FROM users WHERE id = ?"), {userId}).toString();
+}
+
+bool AccountStore::setMusic(qint64 userId, const QString &file)
+{
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db, QStringLiteral("UPDATE users SET music = ? WHERE id = ?"), {file, userId}) == 1;
 }
 
 UserAccount AccountStore::user(qint64 id)

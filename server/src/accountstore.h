@@ -12,15 +12,26 @@ class Clock;
 class AccountStore
 {
 public:
-    AccountStore(Database &db, const Clock &clock);
+    /// Session tokens lapse `tokenLifetimeDays` after their last use.
+    AccountStore(Database &db, const Clock &clock, int tokenLifetimeDays = 30);
 
     /// Creates an account. Fails with a message for the user when the name is taken or the
     /// name or password does not fit (name 2–20 characters without spaces, password 6–64).
     bool registerUser(const QString &username, const QString &password, QString *error);
     /// Checks the password; on success opens a session and returns its token (else empty).
     QString login(const QString &username, const QString &password, UserAccount *user);
-    /// The account a session token belongs to; invalid for an empty or unknown token.
+    /// The account a session token belongs to; invalid for an empty, unknown or lapsed token.
+    /// Each use moves the token's lapse date on.
     UserAccount userForToken(const QString &token);
+    /// Ends a session: the token is deleted. False when there was no such session.
+    bool logout(const QString &token);
+    /// Sets the account's password (administration); false when there is no such user.
+    bool setPassword(const QString &username, const QString &password);
+    /// The account with that name; invalid when there is none.
+    UserAccount userByName(const QString &username);
+    /// The address of the music the user chose for his wins; empty when none.
+    QString music(qint64 userId);
+    bool setMusic(qint64 userId, const QString &file);
     UserAccount user(qint64 id);
 
     /// Today's sign-in; false when the user already signed in today.
@@ -49,4 +60,5 @@ private:
     QString today() const;
     Database &m_db;
     const Clock &m_clock;
+    const qint64 m_tokenLifetimeSecs;
 };

@@ -32,6 +32,16 @@ ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QS
             return ApiReply::refused(QStringLiteral("签名错误！"));
         request.fields = literalPlus;
     }
+    switch (m_context.replays.admit(path, request.fields.value("timestamp"), request.fields.value("sign"))) {
+    case ReplayGuard::Fresh:
+        break;
+    case ReplayGuard::Stale:
+        return ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
+    case ReplayGuard::Replayed:
+        return ApiReply::refused(QStringLiteral("重复的请求！"));
+    case ReplayGuard::StorageFailed:
+        return ApiReply::failed();
+    }
     request.user = m_context.accounts.userForToken(request.text("token"));
     if (route->needsLogin && !request.user.isValid())
         return ApiReply::refused(QStringLiteral("请先登录！"));

@@ -21,7 +21,8 @@ public:
     void add(const QString &path, bool needsLogin, Handler handler);
     bool has(const QString &path) const { return m_routes.contains(path); }
 
-    /// Decodes the form body, checks the signature and the token and runs the handler.
+    /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
+    /// and the token, and runs the handler.
     ApiReply handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
                     const QString &host) const;
 

@@ -10,7 +10,8 @@ class ServiceContext;
 class CompetitionPayload
 {
 public:
-    /// period, name, content, tips, winner_music_url, winner_username, url, skill_key. A listening
+    /// period, name, content, tips, winner_music_url (the music the leader chose), winner_username,
+    /// url, skill_key. A listening
     /// competition's `url` points at this service's speech of the content.
     static QJsonObject build(ServiceContext &ctx, const Competition &c, const QString &host);
     /// The absolute "/text2audio" address that speaks `text` with the default voice.

@@ -1,12 +1,28 @@
 #include "formdecoder.h"
 
+#include <QTextCodec>
+
 namespace
 {
-QByteArray decodePart(QByteArray part, bool plusIsSpace)
+bool isHex(char c)
 {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+/// Percent-decodes one side of a pair; false on a "%" without two hexadecimal digits after it
+/// or on bytes that are not UTF-8 (Qt's own decoder would pass both through unchanged).
+bool decodePart(QByteArray part, bool plusIsSpace, QByteArray *out)
+{
+    for (int i = part.indexOf('%'); i >= 0; i = part.indexOf('%', i + 1)) {
+        if (i + 2 >= part.size() || !isHex(part.at(i + 1)) || !isHex(part.at(i + 2)))
+            return false;
+    }
     if (plusIsSpace)
         part.replace('+', ' ');
-    return QByteArray::fromPercentEncoding(part);
+    *out = QByteArray::fromPercentEncoding(part);
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(out->constData(), out->size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
 }
 } // namespace
 
@@ -18,8 +34,10 @@ bool FormDecoder::decode(const QByteArray &text, bool plusIsSpace, FormFields *o
         if (pair.isEmpty())
             continue;
         const int eq = pair.indexOf('=');
-        const QByteArray name = decodePart(eq < 0 ? pair : pair.left(eq), plusIsSpace);
-        const QByteArray value = eq < 0 ? QByteArray() : decodePart(pair.mid(eq + 1), plusIsSpace);
+        QByteArray name, value;
+        if (!decodePart(eq < 0 ? pair : pair.left(eq), plusIsSpace, &name) ||
+            (eq >= 0 && !decodePart(pair.mid(eq + 1), plusIsSpace, &value)))
+            return false;
         if (name.isEmpty() || out->contains(name))
             return false;
         out->insert(name, value);

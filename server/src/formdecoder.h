@@ -13,6 +13,7 @@ class FormDecoder
 public:
     /// Splits `text` at "&", each pair at its first "=", and percent-decodes both sides; with
     /// `plusIsSpace` a "+" is a space, as the form encoding says. Returns false when a name
-    /// occurs twice (a smuggled second value) or is empty.
+    /// occurs twice (a smuggled second value) or is empty, when a "%" is not followed by two
+    /// hexadecimal digits, or when a decoded name or value is not UTF-8.
     static bool decode(const QByteArray &text, bool plusIsSpace, FormFields *out);
 };

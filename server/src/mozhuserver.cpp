@@ -55,7 +55,7 @@ bool MozhuServer::start(QString *error)
     m_http->set_tcp_nodelay(true);
     m_http->set_read_timeout(10);
     m_http->set_write_timeout(10);
-    m_http->set_payload_max_length(16 * 1024 * 1024);
+    m_http->set_payload_max_length(size_t(cfg.maxBodyBytes));
     if (cfg.accessLog)
         m_http->set_logger([](const httplib::Request &req, const httplib::Response &res) {
             std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
@@ -107,11 +107,22 @@ void MozhuServer::setupRoutes()
     m_http->Get(R"((?:/index\.php)?/Public/Cf/(86|98)cf/([^/]+))",
                 [this](const Request &req, Response &res) { servePicture(req, res); });
     m_http->Post("/register", [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Post(R"((?:/index\.php)?/Home/MusicContribution/choose)",
+                 [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Get(R"(/music/([^/]+))", [this](const Request &req, Response &res) { serveMusic(req, res); });
     m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity)/.*)",
                 [this](const Request &req, Response &res) { servePage(req, res); });
     m_http->Get(R"(/([^/]+))", [this](const Request &req, Response &res) { serveDownload(req, res); });
-    m_http->set_error_handler([](const Request &, Response &res) {
-        if (res.body.empty())
+    m_http->set_error_handler([](const Request &req, Response &res) {
+        if (!res.body.empty())
+            return;
+        if (req.path.find("/Api/") != std::string::npos)
+            res.set_content(ApiReply::refused(res.status == 413 ? QStringLiteral("请求内容过大！")
+                                                                : QStringLiteral("请求格式错误！"))
+                                .toJson()
+                                .toStdString(),
+                            jsonType);
+        else
             res.set_content(res.status == 404 ? "404 Not Found" : "Error", "text/plain; charset=utf-8");
     });
 }
@@ -171,16 +182,45 @@ void MozhuServer::servePicture(const httplib::Request &req, httplib::Response &r
         res.status = 404;
         return;
     }
+    const char *const type = edition == QLatin1String("86") ? "image/gif" : "image/jpeg";
     const QFileInfo info(
         QDir(m_context->config.dataDir).filePath(QStringLiteral("Public/Cf/%1cf/").arg(edition) + name));
     QFile file(info.filePath());
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        res.set_content(bytes.constData(), size_t(bytes.size()), type);
+        return;
+    }
+    // No picture file: draw one from the code table. The name is the character and the
+    // edition's extension.
+    const QString extension =
+        edition == QLatin1String("86") ? QStringLiteral(".gif") : QStringLiteral(".jpg");
+    const QByteArray drawn = name.endsWith(extension, Qt::CaseInsensitive)
+                                 ? m_context->pictures.picture(edition, name.chopped(extension.size()))
+                                 : QByteArray();
+    if (drawn.isEmpty()) {
         res.status = 404;
         return;
     }
+    res.set_content(drawn.constData(), size_t(drawn.size()), type);
+}
+
+void MozhuServer::serveMusic(const httplib::Request &req, httplib::Response &res)
+{
+    const QString name = QString::fromStdString(req.matches[1]);
+    const DownloadCatalog::Entry entry = m_context->music.entry(name);
+    QFile file(entry.path);
+    if (!entry.isValid() || entry.size > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        return;
+    }
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const char *type = suffix == QLatin1String("mp3")   ? "audio/mpeg"
+                       : suffix == QLatin1String("ogg") ? "audio/ogg"
+                       : suffix == QLatin1String("wav") ? "audio/wav"
+                                                        : "application/octet-stream";
     const QByteArray bytes = file.readAll();
-    res.set_content(bytes.constData(), size_t(bytes.size()),
-                    edition == QLatin1String("86") ? "image/gif" : "image/jpeg");
+    res.set_content(bytes.constData(), size_t(bytes.size()), type);
 }
 
 void MozhuServer::serveDownload(const httplib::Request &req, httplib::Response &res)

@@ -43,6 +43,7 @@ private:
     void serveSpeech(const httplib::Request &req, httplib::Response &res);
     void servePicture(const httplib::Request &req, httplib::Response &res);
     void serveDownload(const httplib::Request &req, httplib::Response &res);
+    void serveMusic(const httplib::Request &req, httplib::Response &res);
     void servePage(const httplib::Request &req, httplib::Response &res);
 
     std::unique_ptr<ServiceContext> m_context;

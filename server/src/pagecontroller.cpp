@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QUrl>
 #include <QVector>
 #include <httplib.h>
 
@@ -121,10 +122,9 @@ PageController::Page PageController::render(const httplib::Request &req)
     if (path == QLatin1String("/TypingActivity/index"))
         return activity();
     if (path == QLatin1String("/Home/MusicContribution/index"))
-        return html(HtmlPage(QStringLiteral("音乐赛投稿"))
-                        .paragraph(QStringLiteral("听打赛的录音与榜首BGM欢迎投稿。"))
-                        .paragraph(QStringLiteral(
-                            "请将音频文件与曲名、作者发送给站务，审核通过后将用于之后的比赛。")));
+        return music(req, user);
+    if (path == QLatin1String("/Home/MusicContribution/choose") && req.method == "POST")
+        return chooseMusic(req);
     if (path == QLatin1String("/Home/Resource/resourceList"))
         return skins();
     return html(HtmlPage(QStringLiteral("页面不存在")).paragraph(QStringLiteral("您访问的页面不存在。")),
@@ -342,6 +342,62 @@ PageController::Page PageController::skins()
         page.link(QLatin1Char('/') + f, f.chopped(4));
     page.paragraph(QStringLiteral("下载后放入软件目录的 skin 文件夹即可在皮肤菜单中选用。"));
     return html(page);
+}
+
+PageController::Page PageController::music(const httplib::Request &req, const UserAccount &user)
+{
+    HtmlPage page(QStringLiteral("音乐赛投稿"));
+    page.paragraph(QStringLiteral("听打赛的录音与榜首BGM欢迎投稿：请将音频文件与曲名、作者发送给站务，"
+                                  "审核通过后收入曲库。"));
+    page.paragraph(QStringLiteral("比赛排行第一的选手所选的曲目，会作为榜首BGM在其他选手载入赛文时播放。"));
+    page.heading(QStringLiteral("曲库"));
+    const QStringList files = m_ctx.music.manifest().keys();
+    if (files.isEmpty())
+        page.paragraph(QStringLiteral("曲库暂无曲目。"));
+    for (const QString &file : files)
+        page.link(QStringLiteral("/music/") + QString::fromLatin1(QUrl::toPercentEncoding(file.mid(1))),
+                  file.mid(1));
+    if (!user.isValid() || files.isEmpty())
+        return html(page);
+    const QString chosen = m_ctx.accounts.music(user.id);
+    page.heading(QStringLiteral("我的榜首BGM"));
+    page.paragraph(chosen.isEmpty() ? QStringLiteral("尚未选择") : QStringLiteral("当前：") + chosen);
+    // The choice is sent with the signed pairs this page was opened with, which name the visitor.
+    QString form =
+        QStringLiteral("<form method=\"post\" action=\"/index.php/Home/MusicContribution/choose\">");
+    for (const char *name : {"from", "timestamp", "token", "version", "sign"}) {
+        const QString value = QString::fromUtf8(QByteArray::fromStdString(req.get_param_value(name)));
+        form += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">")
+                    .arg(QLatin1String(name), HtmlPage::escape(value));
+    }
+    form += QStringLiteral("<select name=\"music\">");
+    for (const QString &file : files)
+        form += QStringLiteral("<option%1>%2</option>")
+                    .arg(file.mid(1) == chosen ? QStringLiteral(" selected") : QString(),
+                         HtmlPage::escape(file.mid(1)));
+    form += QStringLiteral("</select> <button type=\"submit\">设为我的榜首BGM</button></form>\n");
+    page.raw(form);
+    return html(page);
+}
+
+PageController::Page PageController::chooseMusic(const httplib::Request &req)
+{
+    FormFields form;
+    if (!FormDecoder::decode(QByteArray::fromStdString(req.body), true, &form) ||
+        !m_ctx.signer.verifyCommon(form))
+        return loginRequired();
+    const UserAccount user = m_ctx.accounts.userForToken(QString::fromUtf8(form.value("token")));
+    if (!user.isValid())
+        return loginRequired();
+    const QString file = QString::fromUtf8(form.value("music"));
+    if (!m_ctx.music.entry(file).isValid())
+        return html(HtmlPage(QStringLiteral("选择失败")).paragraph(QStringLiteral("曲库中没有这首曲目。")),
+                    400);
+    if (!m_ctx.accounts.setMusic(user.id, file))
+        return html(
+            HtmlPage(QStringLiteral("选择失败")).paragraph(QStringLiteral("服务器繁忙，请稍后再试！")), 500);
+    return html(
+        HtmlPage(QStringLiteral("选择成功")).paragraph(QStringLiteral("%1 已设为你的榜首BGM。").arg(file)));
 }
 
 PageController::Page PageController::post(const QString &id)

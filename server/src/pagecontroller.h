@@ -43,6 +43,8 @@ private:
     Page tasks(const UserAccount &user);
     Page activity();
     Page skins();
+    Page music(const httplib::Request &req, const UserAccount &user);
+    Page chooseMusic(const httplib::Request &req);
     Page post(const QString &id);
     static Page html(const HtmlPage &page, int status = 200);
     static Page loginRequired();

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace
 {
@@ -61,26 +62,27 @@ QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 compe
 {
     QSqlDatabase db = m_db.connection();
     QSqlQuery q(db);
+    // Each user's best rows (more than one only on equal speeds) with his number of uploads,
+    // whatever the number of results on the text.
     const QString select =
-        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title FROM results r "
-                       "JOIN users u ON u.id = r.user_id WHERE %1 "
-                       "ORDER BY r.speed DESC, r.id ASC LIMIT 5000");
-    const bool ok = competitionId > 0
-                        ? Sql::exec(q, select.arg(QStringLiteral("r.competition_id = ?")), {competitionId})
-                        : Sql::exec(q, select.arg(QStringLiteral("r.text_title = ?")), {textTitle});
+        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads FROM results r "
+                       "JOIN (SELECT user_id, MAX(speed) AS best, COUNT(*) AS uploads FROM results "
+                       "WHERE %1 = ? GROUP BY user_id) b ON b.user_id = r.user_id AND r.speed = b.best "
+                       "JOIN users u ON u.id = r.user_id WHERE r.%1 = ? "
+                       "ORDER BY r.speed DESC, r.id ASC");
+    const bool ok =
+        competitionId > 0
+            ? Sql::exec(q, select.arg(QStringLiteral("competition_id")), {competitionId, competitionId})
+            : Sql::exec(q, select.arg(QStringLiteral("text_title")), {textTitle, textTitle});
     QVector<ResultEntry> out;
-    QHash<qint64, int> index;
-    while (ok && q.next()) {
+    QSet<qint64> seen;
+    while (ok && q.next() && out.size() < limit) {
         const qint64 user = q.value(QStringLiteral("user_id")).toLongLong();
-        auto it = index.find(user);
-        if (it != index.end()) {
-            ++out[*it].uploads;
+        if (seen.contains(user))
             continue;
-        }
-        if (out.size() >= limit)
-            continue;
-        index.insert(user, out.size());
+        seen.insert(user);
         out.append(entryFrom(q));
+        out.last().uploads = q.value(QStringLiteral("uploads")).toInt();
     }
     return out;
 }

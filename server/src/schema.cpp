@@ -133,6 +133,20 @@ bool seed(QSqlDatabase &db, bool)
     return true;
 }
 
+bool createSafeguards(QSqlDatabase &db, bool pg)
+{
+    return run(
+        db, pg,
+        {QStringLiteral("ALTER TABLE tokens ADD COLUMN last_used_at BIGINT NOT NULL DEFAULT 0"),
+         QStringLiteral("UPDATE tokens SET last_used_at = created_at"),
+         QStringLiteral("CREATE TABLE request_signs (path TEXT NOT NULL, sign TEXT NOT NULL, "
+                        "expires_at BIGINT NOT NULL, PRIMARY KEY (path, sign))"),
+         QStringLiteral("CREATE INDEX request_signs_by_expiry ON request_signs (expires_at)"),
+         QStringLiteral("CREATE TABLE login_failures (subject TEXT PRIMARY KEY, failures INTEGER NOT NULL, "
+                        "window_start BIGINT NOT NULL)"),
+         QStringLiteral("ALTER TABLE users ADD COLUMN music TEXT NOT NULL DEFAULT ''")});
+}
+
 } // namespace
 
 const std::vector<Schema::Migration> &Schema::migrations()
@@ -142,6 +156,7 @@ const std::vector<Schema::Migration> &Schema::migrations()
         {2, QStringLiteral("texts, competitions, groups and airdrops"), createTexts},
         {3, QStringLiteral("results, records, logs, lookups and challenges"), createResults},
         {4, QStringLiteral("built-in texts and cloud groups"), seed},
+        {5, QStringLiteral("token use, request signs, login failures and chosen music"), createSafeguards},
     };
     return list;
 }

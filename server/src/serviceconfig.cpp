@@ -52,6 +52,18 @@ bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
             ok = toInt(value, &newVersionUpdateStatus);
         else if (opt == QLatin1String("--obsolete"))
             obsoleteVersions = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (opt == QLatin1String("--max-body"))
+            ok = toInt(value, &maxBodyBytes) && maxBodyBytes >= 1024;
+        else if (opt == QLatin1String("--time-window"))
+            ok = toInt(value, &requestWindowSecs) && requestWindowSecs > 0;
+        else if (opt == QLatin1String("--token-days"))
+            ok = toInt(value, &tokenLifetimeDays) && tokenLifetimeDays > 0;
+        else if (opt == QLatin1String("--login-limit"))
+            ok = toInt(value, &loginFailureLimit) && loginFailureLimit > 0;
+        else if (opt == QLatin1String("--codes"))
+            codeTable86 = value;
+        else if (opt == QLatin1String("--codes98"))
+            codeTable98 = value;
         else {
             *error = QStringLiteral("unknown option %1\n").arg(opt) + usage();
             return false;
@@ -64,6 +76,30 @@ bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
     return true;
 }
 
+QStringList ServiceConfig::parseStorageArguments(const QStringList &args, QString *error)
+{
+    QStringList rest;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &opt = args.at(i);
+        if (opt != QLatin1String("--db") && opt != QLatin1String("--pg")) {
+            rest << opt;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("option %1 needs a value").arg(opt);
+            return QStringList();
+        }
+        if (opt == QLatin1String("--db")) {
+            dbDriver = QStringLiteral("QSQLITE");
+            sqliteFile = args.at(++i);
+        } else {
+            dbDriver = QStringLiteral("QPSQL");
+            postgresOptions = args.at(++i);
+        }
+    }
+    return rest;
+}
+
 QString ServiceConfig::usage()
 {
     return QStringLiteral(
@@ -71,5 +107,8 @@ QString ServiceConfig::usage()
         "user=..\"]\n"
         "                    [--data DIR] [--texts DIR] [--threads N] [--sign-salt TEXT] [--result-key "
         "DIGITS]\n"
-        "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n");
+        "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n"
+        "                    [--max-body BYTES] [--time-window SECS] [--token-days N] [--login-limit N]\n"
+        "                    [--codes 86.txt] [--codes98 98.txt]\n"
+        "       mozhu-server admin [--db FILE | --pg OPTIONS] VERB ...   (admin help lists the verbs)\n");
 }

@@ -28,6 +28,22 @@ public:
     /// Folder of "*.txt" articles imported as service texts at start; empty means dataDir/texts.
     QString textsDir;
 
+    /// Largest request body accepted; a bigger one is refused with 413 before it is read whole.
+    int maxBodyBytes = 4 * 1024 * 1024;
+    /// A request's `timestamp` (seconds) may differ from the service clock by at most this much;
+    /// the same signed request is accepted once within it.
+    int requestWindowSecs = 300;
+    /// A session token lapses after this many days without use.
+    int tokenLifetimeDays = 30;
+    /// Failed logins allowed per account name within `loginFailureWindowSecs` (ten times as many
+    /// per address) before further attempts are refused until the window has passed.
+    int loginFailureLimit = 5;
+    int loginFailureWindowSecs = 900;
+    /// Code tables ("word TAB code") the split-diagram pictures are drawn from when no picture
+    /// file exists; empty means no drawn pictures for that edition.
+    QString codeTable86;
+    QString codeTable98;
+
     /// Appended to the sorted parameter string before hashing; the program must use the same.
     QString signSalt = QStringLiteral("MoZhu#Sign@2014v168");
     /// Key of the HMAC behind the result line's 哈希 field.
@@ -55,7 +71,12 @@ public:
 
     /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--texts DIR", "--threads N",
     /// "--sign-salt S", "--result-key K", "--new-version V", "--update-status N",
-    /// "--obsolete V1,V2". Returns false with `error` set on an unknown or incomplete option.
+    /// "--obsolete V1,V2", "--max-body BYTES", "--time-window SECS", "--token-days N",
+    /// "--login-limit N", "--codes FILE", "--codes98 FILE". Returns false with `error` set on an
+    /// unknown or incomplete option. `args` starts with the program name.
     bool parseArguments(const QStringList &args, QString *error);
+    /// Reads the storage options only ("--db", "--pg") and returns the arguments left over
+    /// (the administration command's verb and its own arguments).
+    QStringList parseStorageArguments(const QStringList &args, QString *error);
     static QString usage();
 };

@@ -5,16 +5,20 @@
 #include "sql.h"
 
 #include <QDir>
+#include <QUrl>
 
 ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
     : config(cfg)
     , clock(clk)
     , database(cfg)
-    , accounts(database, clk)
+    , accounts(database, clk, cfg.tokenLifetimeDays)
     , texts(database, clk)
     , results(database, clk)
     , signer(cfg.signSalt)
+    , replays(database, clk, cfg.requestWindowSecs)
+    , logins(database, clk, cfg.loginFailureLimit, cfg.loginFailureWindowSecs)
     , downloads(QDir(cfg.dataDir).filePath(QStringLiteral("downloads")))
+    , music(QDir(cfg.dataDir).filePath(QStringLiteral("music")))
 {
 }
 
@@ -23,6 +27,13 @@ bool ServiceContext::prepare(QString *error)
     if (!Credentials::initialise()) {
         *error = QStringLiteral("libsodium failed to initialise");
         return false;
+    }
+    for (const auto &table : {qMakePair(QStringLiteral("86"), config.codeTable86),
+                              qMakePair(QStringLiteral("98"), config.codeTable98)}) {
+        if (!table.second.isEmpty() && !pictures.loadTable(table.first, table.second)) {
+            *error = QStringLiteral("cannot read the code table ") + table.second;
+            return false;
+        }
     }
     QSqlDatabase db = database.connection();
     if (!db.isOpen()) {
@@ -50,4 +61,14 @@ bool ServiceContext::prepare(QString *error)
 QString ServiceContext::siteRoot(const QString &host)
 {
     return QStringLiteral("http://") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+}
+
+QString ServiceContext::musicUrl(qint64 userId, const QString &host)
+{
+    if (userId <= 0)
+        return QString();
+    const QString file = accounts.music(userId);
+    if (file.isEmpty() || !music.entry(file).isValid())
+        return QString();
+    return siteRoot(host) + QStringLiteral("/music/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -17,30 +18,37 @@ TextStore::TextStore(Database &db, const Clock &clock)
 {
 }
 
-int TextStore::importFolder(const QString &folder)
+int TextStore::importFolder(const QString &folder, const QString &category)
 {
     QDir dir(folder);
     if (!dir.exists())
         return 0;
-    QSqlDatabase db = m_db.connection();
     int added = 0;
     const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
-        QFile file(dir.filePath(name));
-        if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
-            continue;
-        QString content = QString::fromUtf8(file.readAll());
-        content.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QString()).squeeze();
-        content = content.trimmed();
-        if (content.isEmpty())
-            continue;
-        added +=
-            qMax(0, Sql::change(db,
-                                QStringLiteral("INSERT INTO texts (title, content, category, created_at) "
-                                               "VALUES (?, ?, 'article', ?) ON CONFLICT (title) DO NOTHING"),
-                                {name.chopped(4), content, m_clock.nowSecs()}));
-    }
+    for (const QString &name : files)
+        added += importFile(dir.filePath(name), category) ? 1 : 0;
     return added;
+}
+
+bool TextStore::importFile(const QString &path, const QString &category)
+{
+    QFile file(path);
+    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return false;
+    QString content = QString::fromUtf8(file.readAll());
+    content.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QString()).squeeze();
+    return addText(QFileInfo(path).completeBaseName(), content.trimmed(), category);
+}
+
+bool TextStore::addText(const QString &title, const QString &content, const QString &category)
+{
+    if (title.isEmpty() || content.isEmpty())
+        return false;
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db,
+                       QStringLiteral("INSERT INTO texts (title, content, category, created_at) "
+                                      "VALUES (?, ?, ?, ?) ON CONFLICT (title) DO NOTHING"),
+                       {title, content, category, m_clock.nowSecs()}) == 1;
 }
 
 bool TextStore::contentOf(const QString &title, QString *content)
@@ -90,9 +98,21 @@ QPair<QString, QString> TextStore::randomText()
     return {r.value(0).toString(), r.value(1).toString()};
 }
 
-qint64 TextStore::pickText(int salt)
+qint64 TextStore::pickText(int salt, bool queuedFirst)
 {
     QSqlDatabase db = m_db.connection();
+    // Texts queued for competitions go first, in the order they were added.
+    const qint64 queued =
+        !queuedFirst
+            ? 0
+            : Sql::scalar(db,
+                          QStringLiteral("SELECT id FROM texts WHERE category = 'competition' AND NOT EXISTS "
+                                         "(SELECT 1 FROM competitions WHERE competitions.text_id = texts.id) "
+                                         "ORDER BY id LIMIT 1"),
+                          {}, 0)
+                  .toLongLong();
+    if (queued > 0)
+        return queued;
     const int count =
         Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM texts WHERE category = 'article'")).toInt();
     if (count == 0)
@@ -123,7 +143,7 @@ Competition TextStore::competition(int kind, const QString &groupNumber)
         QStringLiteral("SELECT id FROM competitions WHERE kind = ? AND group_number = ? AND period = ?");
     qint64 id = Sql::scalar(db, find, {kind, groupNumber, period}, 0).toLongLong();
     if (id == 0) {
-        const qint64 textId = pickText(kind + int(qHash(groupNumber) % 1000));
+        const qint64 textId = pickText(kind + int(qHash(groupNumber) % 1000), true);
         if (textId == 0)
             return Competition();
         static const QStringList tips = {
@@ -210,7 +230,7 @@ QString TextStore::groupName(const QString &groupNumber)
 
 QPair<QString, QString> TextStore::groupText(const QString &groupNumber)
 {
-    const qint64 textId = pickText(int(qHash(groupNumber) % 1000) + 17);
+    const qint64 textId = pickText(int(qHash(groupNumber) % 1000) + 17, false);
     QSqlDatabase db = m_db.connection();
     const QSqlRecord r =
         Sql::one(db, QStringLiteral("SELECT title, content FROM texts WHERE id = ?"), {textId});
@@ -288,7 +308,7 @@ QPair<qint64, QString> TextStore::airdrop()
                        "WHERE a.period = ?");
     QSqlRecord r = Sql::one(db, find, {period});
     if (r.isEmpty()) {
-        const qint64 textId = pickText(31);
+        const qint64 textId = pickText(31, false);
         if (textId == 0)
             return {0, QString()};
         Sql::change(db,

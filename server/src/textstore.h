@@ -20,8 +20,14 @@ public:
     TextStore(Database &db, const Clock &clock);
 
     /// Adds the "*.txt" files of `folder` as texts titled by their base names (existing titles are
-    /// kept). Returns the number added.
-    int importFolder(const QString &folder);
+    /// kept). Returns the number added. Category "article" texts are offered to the publisher and
+    /// as random texts; "competition" texts wait for the next competitions, oldest first, before
+    /// articles are drawn for them.
+    int importFolder(const QString &folder, const QString &category = QStringLiteral("article"));
+    /// One UTF-8 file (up to 1 MiB; line breaks dropped), titled by its base name; false when it
+    /// is unreadable, empty or the title exists.
+    bool importFile(const QString &path, const QString &category = QStringLiteral("article"));
+    bool addText(const QString &title, const QString &content, const QString &category);
     /// The content of a text or a competition with that exact title; false when there is none.
     bool contentOf(const QString &title, QString *content);
     /// Titles of all articles, or with `challengeable` only those that somebody has typed.
@@ -58,7 +64,9 @@ public:
     bool airdropClaimed(qint64 airdropId, qint64 userId);
 
 private:
-    qint64 pickText(int salt);
+    /// A text for a new competition or airdrop: with `queuedFirst` the oldest competition text
+    /// not used yet, else (and when none is left) an article chosen by day and `salt`.
+    qint64 pickText(int salt, bool queuedFirst);
     Database &m_db;
     const Clock &m_clock;
 };

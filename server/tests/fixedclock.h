@@ -11,6 +11,7 @@ public:
     qint64 nowSecs() const override { return m_now.load(); }
     void set(qint64 secs) { m_now.store(secs); }
     void advanceDays(int days) { m_now += qint64(days) * 86400; }
+    void advanceSecs(qint64 secs) { m_now += secs; }
 
 private:
     std::atomic<qint64> m_now{1700000000}; // 2023-11-15 06:13 in UTC+8

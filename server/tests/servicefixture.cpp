@@ -62,8 +62,9 @@ QByteArray ServiceFixture::sign(const Params &params, const QString &salt)
     return QCryptographicHash::hash((raw + salt).toUtf8(), QCryptographicHash::Md5).toHex();
 }
 
-QByteArray ServiceFixture::signedBody(Params params, const QString &token) const
+QByteArray ServiceFixture::signedBody(Params params, const QString &token)
 {
+    clock.advanceSecs(1);
     params.insert(QStringLiteral("from"), QStringLiteral("pc"));
     params.insert(QStringLiteral("timestamp"), QString::number(clock.nowSecs()));
     if (!token.isEmpty())

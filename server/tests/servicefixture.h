@@ -38,8 +38,9 @@ public:
     int port() const;
 
     /// The signed body the program sends: the common pairs added, pairs in key order, the
-    /// signature over the raw text, each value percent-encoded.
-    QByteArray signedBody(Params params, const QString &token = QString()) const;
+    /// signature over the raw text, each value percent-encoded. The clock moves on one second
+    /// first, so two equal calls are two requests and not a replay of one.
+    QByteArray signedBody(Params params, const QString &token = QString());
     /// The signature alone, computed as the program does.
     static QByteArray sign(const Params &params, const QString &salt);
 

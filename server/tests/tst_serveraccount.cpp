@@ -133,6 +133,10 @@ void tst_ServerAccount::baseInfoAndSignIn()
     QCOMPARE(info.value(QStringLiteral("voiceUrl")).toString(),
              QStringLiteral("http://127.0.0.1:%1/text2audio").arg(f.port()));
     QVERIFY(!info.value(QStringLiteral("voiceToken")).toString().isEmpty());
+    QCOMPARE(
+        info.value(QStringLiteral("sectChallengeRule")).toString(),
+        QStringLiteral("规则：每日首次挑战免费，之后每次消耗1云钻。速度超过对方在该文本的最好成绩即挑战成功，"
+                       "获得武力值+2。"));
     const QJsonArray groups = info.value(QStringLiteral("groupList")).toArray();
     QCOMPARE(groups.size(), 2);
     for (const QJsonValue &g : groups)
@@ -228,20 +232,33 @@ void tst_ServerAccount::migrationsRunOnlyWhatIsMissing()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
         db.setDatabaseName(f.dir.filePath(QStringLiteral("older.sqlite")));
         QVERIFY(db.open());
+        // A database of an older service: only the first three migrations were applied.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, "
+                                      "name TEXT NOT NULL, applied_at BIGINT NOT NULL)")));
+        for (const Schema::Migration &m : Schema::migrations()) {
+            if (m.version > 3)
+                continue;
+            QVERIFY(m.apply(db, false));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1, 'old', 0)").arg(m.version)));
+        }
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
+                                      "VALUES ('old', 'x', 0, '2020-01-01')")));
+        QVERIFY(q.exec(
+            QStringLiteral("INSERT INTO tokens (token_hash, user_id, created_at) VALUES ('t', 1, 77)")));
+        QCOMPARE(Schema::currentVersion(db), 3);
         QString error;
         QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM texts")));
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM cloud_groups")));
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = 4")));
-        QCOMPARE(Schema::currentVersion(db), 3);
         QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
-        QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
-        QCOMPARE(Schema::currentVersion(db), 4);
+        QCOMPARE(Schema::currentVersion(db), Schema::migrations().back().version);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM texts")) && q.next());
         QCOMPARE(q.value(0).toInt(), 5);
-        QVERIFY(q.exec(QStringLiteral("SELECT name FROM schema_version WHERE version = 4")) && q.next());
-        QCOMPARE(q.value(0).toString(), Schema::migrations().back().name);
+        // An existing session counts as used when it was made, so it lapses in its own time.
+        QVERIFY(q.exec(QStringLiteral("SELECT last_used_at FROM tokens")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 77);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM schema_version")) && q.next());
+        QCOMPARE(q.value(0).toInt(), int(Schema::migrations().size()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
 }

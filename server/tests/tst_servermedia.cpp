@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QtEndian>
 #include <QtTest>
+#include <httplib.h>
 
 class tst_ServerMedia : public QObject
 {
@@ -27,6 +28,7 @@ private slots:
     void importedTextsAreServed();
     void pagesKnowTheSignedVisitor_data();
     void pagesKnowTheSignedVisitor();
+    void leaderChoosesTheWinnerMusic();
 
 private:
     QString speechPath(const QString &text, const QString &token) const
@@ -73,6 +75,11 @@ void tst_ServerMedia::initTestCase()
     QVERIFY(poem.open(QIODevice::WriteOnly));
     poem.write(QStringLiteral("床前明月光，\r\n疑是地上霜。\n").toUtf8());
     poem.close();
+    QDir().mkpath(f.dataPath(QStringLiteral("music")));
+    QFile song(f.dataPath(QStringLiteral("music/凯歌.mp3")));
+    QVERIFY(song.open(QIODevice::WriteOnly));
+    song.write("ID3-song");
+    song.close();
     QFile secret(f.dataPath(QStringLiteral("secret.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("not for download");
@@ -282,6 +289,62 @@ void tst_ServerMedia::pagesKnowTheSignedVisitor()
     const QString body = QString::fromUtf8(f.get(target, &got));
     QCOMPARE(got, status);
     QVERIFY2(body.contains(contains), qPrintable(body.left(300)));
+}
+
+void tst_ServerMedia::leaderChoosesTheWinnerMusic()
+{
+    const QString leader = f.newUser(QStringLiteral("领跑者"));
+    const QString follower = f.newUser(QStringLiteral("追赶者"));
+    auto competition = [this](const QString &token) {
+        return ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/getContent"),
+                                              {{QStringLiteral("competitionType"), QStringLiteral("0")}},
+                                              token));
+    };
+    const QString name = competition(leader).value(QStringLiteral("name")).toString();
+    const QJsonObject upload = f.post(QStringLiteral("/Api/Rank/uploadResult"),
+                                      {{QStringLiteral("textTitle"), name},
+                                       {QStringLiteral("speed"), QStringLiteral("150.00")},
+                                       {QStringLiteral("keystrokes"), QStringLiteral("7.00")},
+                                       {QStringLiteral("maChang"), QStringLiteral("2.80")},
+                                       {QStringLiteral("wordNum"), QStringLiteral("100")},
+                                       {QStringLiteral("wrongNum"), QStringLiteral("0")}},
+                                      leader);
+    QCOMPARE(upload.value(QStringLiteral("error")).toInt(), 0);
+    // A leader who chose nothing has no music.
+    QCOMPARE(competition(follower).value(QStringLiteral("winner_music_url")).toString(), QString());
+
+    // The music page, opened signed, offers the library and carries the signed pairs in its form.
+    const QString query = signedQuery(leader);
+    int status = 0;
+    const QString page =
+        QString::fromUtf8(f.get(QStringLiteral("/index.php/Home/MusicContribution/index?") + query, &status));
+    QCOMPARE(status, 200);
+    QVERIFY(page.contains(QStringLiteral("<option>凯歌.mp3</option>")));
+    QVERIFY(page.contains(QStringLiteral("name=\"token\" value=\"%1\"").arg(leader)));
+
+    httplib::Client client("127.0.0.1", f.port());
+    auto choose = [&](const QString &pairs, const QString &music) {
+        auto res = client.Post(
+            "/index.php/Home/MusicContribution/choose",
+            QString(pairs + QStringLiteral("&music=") + QString::fromLatin1(QUrl::toPercentEncoding(music)))
+                .toStdString(),
+            "application/x-www-form-urlencoded");
+        return res ? res->status : 0;
+    };
+    QCOMPARE(choose(query, QStringLiteral("../secret.txt")), 400);
+    QCOMPARE(choose(query, QStringLiteral("无此曲.mp3")), 400);
+    QCOMPARE(choose(QString(query).replace(QStringLiteral("v1.68"), QStringLiteral("v9.99")),
+                    QStringLiteral("凯歌.mp3")),
+             403);
+    QCOMPARE(competition(follower).value(QStringLiteral("winner_music_url")).toString(), QString());
+    QCOMPARE(choose(query, QStringLiteral("凯歌.mp3")), 200);
+
+    const QUrl music(competition(follower).value(QStringLiteral("winner_music_url")).toString());
+    QCOMPARE(music.port(), f.port());
+    QCOMPARE(music.path(), QStringLiteral("/music/凯歌.mp3"));
+    QCOMPARE(f.get(music.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded), &status),
+             QByteArray("ID3-song"));
+    QCOMPARE(status, 200);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerMedia)

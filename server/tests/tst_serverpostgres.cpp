@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QtTest>
+#include <atomic>
+#include <httplib.h>
+#include <thread>
 
 class tst_ServerPostgres : public QObject
 {
@@ -13,6 +16,8 @@ private slots:
     void initTestCase();
     void accountsUploadsAndRankings();
     void restartKeepsData();
+    void freshnessAndSessions();
+    void concurrentUploadsAllLand();
 
 private:
     PostgresCluster cluster;
@@ -26,6 +31,7 @@ void tst_ServerPostgres::initTestCase()
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL here: ") + reason));
     f.config.dbDriver = QStringLiteral("QPSQL");
     f.config.postgresOptions = cluster.options();
+    f.config.loginFailureLimit = 2;
     QString error;
     QVERIFY2(f.start(&error), qPrintable(error));
 }
@@ -83,6 +89,70 @@ void tst_ServerPostgres::restartKeepsData()
     const QJsonObject info =
         ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, token));
     QCOMPARE(info.value(QStringLiteral("score")).toInt(), 5 + 1);
+}
+
+// The statements behind replays, throttling and lapsing sessions, in PostgreSQL's dialect.
+void tst_ServerPostgres::freshnessAndSessions()
+{
+    const QByteArray once = f.signedBody({{QStringLiteral("content"), QStringLiteral("Debug: pg")}});
+    QCOMPARE(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), once).value(QStringLiteral("error")).toInt(),
+             0);
+    QCOMPARE(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), once).value(QStringLiteral("msg")).toString(),
+             QStringLiteral("重复的请求！"));
+
+    QVERIFY(f.login(QStringLiteral("ben"), QStringLiteral("wrong-1")).isEmpty()); // one failure earlier
+    const QJsonObject blocked = f.post(QStringLiteral("/Api/User/login"),
+                                       {{QStringLiteral("username"), QStringLiteral("ben")},
+                                        {QStringLiteral("password"), QStringLiteral("secret-ben")}});
+    QCOMPARE(blocked.value(QStringLiteral("msg")).toString(),
+             QStringLiteral("登录失败次数过多，请15分钟后再试！"));
+    f.clock.advanceSecs(900);
+    const QString token = f.login(QStringLiteral("ben"), QStringLiteral("secret-ben"));
+    QCOMPARE(token.size(), 64);
+
+    const QString other = f.login(QStringLiteral("ben"), QStringLiteral("secret-ben"));
+    QCOMPARE(f.post(QStringLiteral("/Api/User/logout"), {}, other).value(QStringLiteral("error")).toInt(), 0);
+    QCOMPARE(f.post(QStringLiteral("/Api/Sign/sign"), {}, other).value(QStringLiteral("msg")).toString(),
+             QStringLiteral("请先登录！"));
+    f.clock.advanceDays(31);
+    QCOMPARE(f.post(QStringLiteral("/Api/Sign/sign"), {}, token).value(QStringLiteral("msg")).toString(),
+             QStringLiteral("请先登录！"));
+}
+
+void tst_ServerPostgres::concurrentUploadsAllLand()
+{
+    const QString token = f.newUser(QStringLiteral("pgracer"));
+    const int threadsCount = 4, perThread = 10;
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadsCount; ++t) {
+        QVector<QByteArray> bodies;
+        for (int i = 0; i < perThread; ++i)
+            bodies.append(f.signedBody({{QStringLiteral("textTitle"), QStringLiteral("千字文")},
+                                        {QStringLiteral("speed"), QStringLiteral("77.00")},
+                                        {QStringLiteral("keystrokes"), QStringLiteral("5.00")},
+                                        {QStringLiteral("maChang"), QStringLiteral("2.00")},
+                                        {QStringLiteral("wordNum"), QStringLiteral("100")},
+                                        {QStringLiteral("wrongNum"), QStringLiteral("0")}},
+                                       token));
+        threads.emplace_back([this, bodies, &accepted] {
+            httplib::Client client("127.0.0.1", f.port());
+            for (const QByteArray &body : bodies) {
+                auto res = client.Post("/index.php/Api/Rank/uploadResult", body.toStdString(),
+                                       "application/x-www-form-urlencoded");
+                if (res && res->status == 200 && res->body.find("\"error\":0") != std::string::npos)
+                    ++accepted;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    QCOMPARE(accepted.load(), threadsCount * perThread);
+    const QString page = QString::fromUtf8(
+        f.get(QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=%E5%8D%83%E5%AD%97%E6%96%87")));
+    QVERIFY(page.contains(
+        QStringLiteral("<td>pgracer</td><td>77.00</td><td>5.00</td><td>2.00</td><td>100</td><td>%1</td>")
+            .arg(threadsCount * perThread)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)

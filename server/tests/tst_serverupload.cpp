@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
+#include <QSqlQuery>
 #include <QtTest>
 #include <atomic>
 #include <httplib.h>
@@ -56,6 +57,7 @@ private slots:
     void tournamentOncePerDay();
     void airdropChallenge();
     void concurrentUploadsAllLand();
+    void rankingSeesPastManyUploads();
 
 private:
     QJsonObject upload(const Params &p, const QString &token)
@@ -339,12 +341,14 @@ void tst_ServerUpload::concurrentUploadsAllLand()
     std::atomic<int> accepted{0};
     std::vector<std::thread> threads;
     for (const QString &token : tokens) {
-        const QByteArray body =
-            f.signedBody(result(QStringLiteral("千字文"), QStringLiteral("123.00")), token);
-        threads.emplace_back([this, body, &accepted] {
+        // Each upload is its own signed request (a repeated one would be refused as a replay).
+        QVector<QByteArray> bodies;
+        for (int i = 0; i < perUser; ++i)
+            bodies.append(f.signedBody(result(QStringLiteral("千字文"), QStringLiteral("123.00")), token));
+        threads.emplace_back([this, bodies, &accepted] {
             httplib::Client client("127.0.0.1", f.port());
             client.set_tcp_nodelay(true);
-            for (int i = 0; i < perUser; ++i) {
+            for (const QByteArray &body : bodies) {
                 auto res = client.Post("/index.php/Api/Rank/uploadResult", body.toStdString(),
                                        "application/x-www-form-urlencoded");
                 if (res && res->status == 200 && res->body.find("\"error\":0") != std::string::npos)
@@ -363,6 +367,38 @@ void tst_ServerUpload::concurrentUploadsAllLand()
             QStringLiteral("<td>%1</td><td>123.00</td><td>6.50</td><td>2.10</td><td>200</td><td>%2</td>")
                 .arg(name)
                 .arg(2 * perUser)));
+}
+
+// A diligent user's thousands of fast results must neither hide slower users nor be
+// under-counted.
+void tst_ServerUpload::rankingSeesPastManyUploads()
+{
+    QVERIFY(!f.newUser(QStringLiteral("diligent")).isEmpty());
+    const QString casual = f.newUser(QStringLiteral("casual"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bulk"));
+        db.setDatabaseName(f.config.sqliteFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(db.transaction());
+        QVERIFY(q.prepare(QStringLiteral(
+            "INSERT INTO results (user_id, text_title, speed, keystrokes, ma_chang, word_num, wrong_num, "
+            "typing_time, metrics, typing_over_time, is_first_submit, skill_hit_num, created_at) "
+            "SELECT id, '岳阳楼记', ?, 7, 2, 100, 0, '10', '{}', 0, 0, 0, 0 FROM users WHERE username = "
+            "'diligent'")));
+        for (int i = 0; i < 6000; ++i) {
+            q.addBindValue(150.0 + i % 50);
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bulk"));
+    QCOMPARE(code(upload(result(QStringLiteral("岳阳楼记"), QStringLiteral("99.00")), casual)), 0);
+    const QString page = QString::fromUtf8(f.get(
+        QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=%E5%B2%B3%E9%98%B3%E6%A5%BC%E8%AE%B0")));
+    QVERIFY(page.contains(QStringLiteral("<td>1</td><td>diligent</td><td>199.00</td>")));
+    QVERIFY(page.contains(QStringLiteral("<td>100</td><td>6000</td>")));
+    QVERIFY2(page.contains(QStringLiteral("<td>2</td><td>casual</td><td>99.00</td>")), qPrintable(page));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerUpload)

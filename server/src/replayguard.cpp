@@ -1,0 +1,55 @@
+#include "replayguard.h"
+
+#include "clock.h"
+#include "database.h"
+#include "sql.h"
+
+ReplayGuard::ReplayGuard(Database &db, const Clock &clock, int windowSecs)
+    : m_db(db)
+    , m_clock(clock)
+    , m_windowSecs(windowSecs)
+{
+}
+
+bool ReplayGuard::isFresh(const QByteArray &timestamp) const
+{
+    if (timestamp.isEmpty() || timestamp.size() > 18)
+        return false;
+    for (const char c : timestamp) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    const qint64 sent = timestamp.toLongLong();
+    const qint64 now = m_clock.nowSecs();
+    return sent >= now - m_windowSecs && sent <= now + m_windowSecs;
+}
+
+ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &timestamp,
+                                        const QByteArray &sign)
+{
+    if (!isFresh(timestamp))
+        return Stale;
+    const qint64 now = m_clock.nowSecs();
+    prune(now);
+    QSqlDatabase db = m_db.connection();
+    // The signature stays remembered as long as its timestamp would still pass the window.
+    const int added =
+        Sql::change(db,
+                    QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) VALUES (?, ?, ?) "
+                                   "ON CONFLICT (path, sign) DO NOTHING"),
+                    {path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs});
+    if (added < 0)
+        return StorageFailed;
+    return added == 1 ? Fresh : Replayed;
+}
+
+void ReplayGuard::prune(qint64 now)
+{
+    qint64 last = m_lastPrune.load();
+    if (now - last < 60 && now >= last)
+        return;
+    if (!m_lastPrune.compare_exchange_strong(last, now))
+        return; // another thread is pruning
+    QSqlDatabase db = m_db.connection();
+    Sql::change(db, QStringLiteral("DELETE FROM request_signs WHERE expires_at < ?"), {now});
+}

@@ -1,0 +1,115 @@
+// The service executable as `./run` starts it: it listens, answers, keeps secrets out of its
+// output and stops on SIGTERM.
+#include "servicefixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <httplib.h>
+#include <signal.h>
+
+class tst_ServerProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secretsStayOutOfTheOutput();
+};
+
+void tst_ServerProcess::secretsStayOutOfTheOutput()
+{
+    QTemporaryDir dir;
+    QFile table(dir.filePath(QStringLiteral("86.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write(QStringLiteral("王\tgggg\n").toUtf8());
+    table.close();
+    QProcess server;
+    server.start(QStringLiteral(MZ_BINARY_DIR "/server/mozhu-server"),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                  dir.filePath(QStringLiteral("m.sqlite")), QStringLiteral("--data"), dir.path(),
+                  QStringLiteral("--codes"), table.fileName()});
+    QVERIFY(server.waitForStarted());
+    QByteArray output;
+    const QRegularExpression listening(QStringLiteral("listening on http://127.0.0.1:(\\d+)/"));
+    QRegularExpressionMatch match;
+    for (int i = 0; i < 100 && !match.hasMatch(); ++i) {
+        server.waitForReadyRead(200);
+        output += server.readAllStandardOutput();
+        match = listening.match(QString::fromUtf8(output));
+    }
+    QVERIFY2(match.hasMatch(), output.constData());
+    httplib::Client client("127.0.0.1", match.captured(1).toInt());
+
+    const QString password = QStringLiteral("Sesame-0pen");
+    auto res = client.Post("/register", "username=process&password=Sesame-0pen&password2=Sesame-0pen",
+                           "application/x-www-form-urlencoded");
+    QVERIFY(res && res->status == 200);
+    auto signedBody = [](ServiceFixture::Params params, const QString &token) -> QByteArray {
+        params.insert(QStringLiteral("from"), QStringLiteral("pc"));
+        params.insert(QStringLiteral("timestamp"), QString::number(QDateTime::currentSecsSinceEpoch()));
+        params.insert(QStringLiteral("version"), QStringLiteral("v1.68"));
+        if (!token.isEmpty())
+            params.insert(QStringLiteral("token"), token);
+        QByteArray body;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            body += it.key().toUtf8() + '=' + QUrl::toPercentEncoding(it.value()) + '&';
+        return body + "sign=" + ServiceFixture::sign(params, ServiceConfig().signSalt);
+    };
+    const QByteArray login = signedBody(
+        {{QStringLiteral("username"), QStringLiteral("process")}, {QStringLiteral("password"), password}},
+        QString());
+    res = client.Post("/index.php/Api/User/login", login.toStdString(), "application/x-www-form-urlencoded");
+    QVERIFY(res && res->status == 200);
+    const QString token =
+        QJsonDocument::fromJson(QJsonDocument::fromJson(QByteArray::fromStdString(res->body))
+                                    .object()
+                                    .value(QStringLiteral("msg"))
+                                    .toString()
+                                    .toUtf8())
+            .object()
+            .value(QStringLiteral("token"))
+            .toString();
+    QCOMPARE(token.size(), 64);
+    const QByteArray info = signedBody({}, token);
+    res = client.Post("/index.php/Api/System/getBaseInfo", info.toStdString(),
+                      "application/x-www-form-urlencoded");
+    QVERIFY(res && res->status == 200);
+    const QString voiceToken =
+        QJsonDocument::fromJson(QJsonDocument::fromJson(QByteArray::fromStdString(res->body))
+                                    .object()
+                                    .value(QStringLiteral("msg"))
+                                    .toString()
+                                    .toUtf8())
+            .object()
+            .value(QStringLiteral("voiceToken"))
+            .toString();
+    QVERIFY(!voiceToken.isEmpty());
+    res = client.Get("/text2audio?tex=%E4%BD%A0&tok=" + voiceToken.toStdString());
+    QVERIFY(res && res->status == 200);
+    // A page signed like the program's links: the same common pairs.
+    res = client.Get("/index.php/Home/Index/mydzjl?" + info.toStdString());
+    QVERIFY(res && res->status == 200);
+    // The picture drawn from the table named by --codes.
+    res = client.Get("/index.php/Public/Cf/86cf/%E7%8E%8B.gif");
+    QVERIFY(res && res->status == 200 && res->body.rfind("GIF89a", 0) == 0);
+
+    ::kill(pid_t(server.processId()), SIGTERM);
+    QVERIFY(server.waitForFinished(20000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    output += server.readAllStandardOutput() + server.readAllStandardError();
+    // The requests were logged, and nothing of what they carried.
+    QVERIFY2(output.contains("POST /index.php/Api/User/login 200"), output.constData());
+    QVERIFY2(output.contains("GET /text2audio 200"), output.constData());
+    for (const QString &secret : {password, token, voiceToken})
+        QVERIFY2(!output.contains(secret.toUtf8()), qPrintable(secret));
+    QVERIFY(!output.contains(login.right(32)));
+}
+
+QTEST_GUILESS_MAIN(tst_ServerProcess)
+#include "tst_serverprocess.moc"
