@@ -97,8 +97,8 @@ void AccountApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         return ApiReply::ok(QStringLiteral("签到成功！积分+%1").arg(ctx.config.signScore));
     });
 
-    router.add(QStringLiteral("/Api/System/getBaseInfo"), false,
-               [&ctx](const ApiRequest &r) { return baseInfo(ctx, r); });
+    router.addRead(QStringLiteral("/Api/System/getBaseInfo"),
+                   [&ctx](const ApiRequest &r) { return baseInfo(ctx, r); });
 
     router.add(QStringLiteral("/Api/User/login"), false, [&ctx](const ApiRequest &r) {
         const QString name = r.text("username"), password = r.text("password");

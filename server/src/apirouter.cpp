@@ -9,7 +9,12 @@ ApiRouter::ApiRouter(ServiceContext &context)
 
 void ApiRouter::add(const QString &path, bool needsLogin, Handler handler)
 {
-    m_routes.insert(path, {needsLogin, std::move(handler)});
+    m_routes.insert(path, {needsLogin, true, std::move(handler)});
+}
+
+void ApiRouter::addRead(const QString &path, Handler handler)
+{
+    m_routes.insert(path, {false, false, std::move(handler)});
 }
 
 ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
@@ -32,7 +37,12 @@ ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QS
             return ApiReply::refused(QStringLiteral("签名错误！"));
         request.fields = literalPlus;
     }
-    switch (m_context.replays.admit(path, request.fields.value("timestamp"), request.fields.value("sign"))) {
+    const QByteArray timestamp = request.fields.value("timestamp");
+    const ReplayGuard::Verdict verdict =
+        route->refusesReplay ? m_context.replays.admit(path, timestamp, request.fields.value("sign"))
+        : m_context.replays.isFresh(timestamp) ? ReplayGuard::Fresh
+                                               : ReplayGuard::Stale;
+    switch (verdict) {
     case ReplayGuard::Fresh:
         break;
     case ReplayGuard::Stale:

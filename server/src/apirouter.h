@@ -19,6 +19,9 @@ public:
     /// Registers `path` ("/Api/Sign/sign"); with `needsLogin` a call without a valid token is
     /// refused with "请先登录！" before the handler runs.
     void add(const QString &path, bool needsLogin, Handler handler);
+    /// Registers an open endpoint that only reads: its requests must be fresh, but the same request
+    /// may come again (a user pressing twice within a second is not an attack on a read).
+    void addRead(const QString &path, Handler handler);
     bool has(const QString &path) const { return m_routes.contains(path); }
 
     /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
@@ -29,6 +32,7 @@ public:
 private:
     struct Route {
         bool needsLogin;
+        bool refusesReplay;
         Handler handler;
     };
     ServiceContext &m_context;

@@ -75,19 +75,19 @@ void TextApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         return r.has("competitionType") ? competitionText(ctx, r) : publisherText(ctx, r);
     });
 
-    router.add(QStringLiteral("/Api/Text/getTxt"), false, [&ctx](const ApiRequest &r) {
+    router.addRead(QStringLiteral("/Api/Text/getTxt"), [&ctx](const ApiRequest &r) {
         return ApiReply::data(
             QJsonArray::fromStringList(ctx.texts.titles(r.text("getType") == QLatin1String("challenge"))));
     });
 
-    router.add(QStringLiteral("/Api/Text/getTextInfo"), false, [&ctx](const ApiRequest &r) {
+    router.addRead(QStringLiteral("/Api/Text/getTextInfo"), [&ctx](const ApiRequest &r) {
         QString content;
         if (!ctx.texts.contentOf(r.text("textTitle"), &content))
             return ApiReply::refused(QStringLiteral("文本不存在！"));
         return ApiReply::data(QJsonObject{{QStringLiteral("content"), content}});
     });
 
-    router.add(QStringLiteral("/Api/Text/getRandomText"), false, [&ctx](const ApiRequest &) {
+    router.addRead(QStringLiteral("/Api/Text/getRandomText"), [&ctx](const ApiRequest &) {
         const auto text = ctx.texts.randomText();
         if (text.second.isEmpty())
             return ApiReply::refused(QStringLiteral("暂无文本！"));
@@ -95,7 +95,7 @@ void TextApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
             QJsonObject{{QStringLiteral("name"), text.first}, {QStringLiteral("content"), text.second}});
     });
 
-    router.add(QStringLiteral("/Api/Text/loadTextFromWebGroup"), false, [&ctx](const ApiRequest &) {
+    router.addRead(QStringLiteral("/Api/Text/loadTextFromWebGroup"), [&ctx](const ApiRequest &) {
         QString title, content;
         int segment = 0;
         if (!ctx.texts.latestWebSegment(&title, &content, &segment))
@@ -105,8 +105,8 @@ void TextApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
                                           {QStringLiteral("dh"), segment}});
     });
 
-    router.add(QStringLiteral("/Api/Text/loadQQGroupText"), false,
-               [&ctx](const ApiRequest &r) { return groupText(ctx, r); });
+    router.addRead(QStringLiteral("/Api/Text/loadQQGroupText"),
+                   [&ctx](const ApiRequest &r) { return groupText(ctx, r); });
 
     router.add(QStringLiteral("/Api/AirdropText/getCurrentAirdropText"), true, [&ctx](const ApiRequest &r) {
         const auto drop = ctx.texts.airdrop();

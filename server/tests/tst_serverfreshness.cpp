@@ -121,15 +121,23 @@ void tst_ServerFreshness::replayIsRefusedAndStoresNothing()
     QCOMPARE(rows(QStringLiteral("client_logs")), before + 1);
 
     // The same pairs mean something else on another path: that is no replay.
+    const QByteArray sameLog = f.signedBody({{QStringLiteral("content"), QStringLiteral("Debug: twice")}});
+    QCOMPARE(code(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), sameLog)), 0);
+    QCOMPARE(code(f.postRaw(QStringLiteral("/Api/Rank/sendToWebGroup"), sameLog)), 1);
+    QCOMPARE(msg(f.postRaw(QStringLiteral("/Api/Rank/sendToWebGroup"), sameLog)), replayed);
+
+    // Reads change nothing: pressing twice within a second gets the answer twice.
     const QByteArray bare = f.signedBody({});
-    QCOMPARE(code(f.postRaw(QStringLiteral("/Api/Text/getRandomText"), bare)), 0);
-    QCOMPARE(code(f.postRaw(QStringLiteral("/Api/Text/getTxt"), bare)), 0);
-    QCOMPARE(msg(f.postRaw(QStringLiteral("/Api/Text/getTxt"), bare)), replayed);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(code(f.postRaw(QStringLiteral("/Api/Text/getRandomText"), bare)), 0);
+        QCOMPARE(code(f.postRaw(QStringLiteral("/Api/Text/getTxt"), bare)), 0);
+        QCOMPARE(code(f.postRaw(QStringLiteral("/Api/System/getBaseInfo"), bare)), 0);
+    }
 
     // Long after, the captured request is stale rather than new again.
     f.clock.advanceSecs(3600);
     QCOMPARE(msg(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), log)), stale);
-    QCOMPARE(rows(QStringLiteral("client_logs")), before + 1);
+    QCOMPARE(rows(QStringLiteral("client_logs")), before + 2);
 }
 
 void tst_ServerFreshness::tokenLapsesAfterDisuse()

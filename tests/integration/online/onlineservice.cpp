@@ -274,6 +274,10 @@ void TestOnlineService::baseInformationAfterLogin()
     account_->signIn();
     settle(account_.get());
     QCOMPARE(signAction.last(), (QList<QVariant>{true, QStringLiteral("已签到")}));
+    // A second press within the same second is the same request and refused as a replay; the
+    // day's refusal is what a later press meets.
+    const qint64 firstSecond = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > firstSecond);
     account_->signIn();
     settle(account_.get());
     QCOMPARE(lastNotice(notices), QStringLiteral("今天已经签到过了！"));
