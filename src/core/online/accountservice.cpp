@@ -68,9 +68,13 @@ bool AccountService::loginAction()
 
 void AccountService::regAction()
 {
-    if (onlineValues().loggedIn())
+    if (onlineValues().loggedIn()) {
+        // The token is signed into the request now, before logout empties it; the answer changes
+        // nothing here, the account is logged out locally either way.
+        auto *api = new HttpAPI(this);
+        api->logout([api](bool, ReplyList) { api->deleteLater(); });
         logout();
-    else
+    } else
         emit openUrlRequested(WebPages::registration());
 }
 

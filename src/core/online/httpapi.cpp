@@ -64,6 +64,11 @@ void HttpAPI::getBaseInfo(ReplyCallback callback)
     send(std::move(callback), QStringLiteral("/Api/System/getBaseInfo"), {});
 }
 
+void HttpAPI::logout(ReplyCallback callback)
+{
+    send(std::move(callback), QStringLiteral("/Api/User/logout"), {});
+}
+
 void HttpAPI::login(ReplyCallback callback, const QString &username, const QString &password)
 {
     send(std::move(callback), QStringLiteral("/Api/User/login"),

@@ -30,6 +30,8 @@ public:
 
     void sign(ReplyCallback callback);
     void getBaseInfo(ReplyCallback callback);
+    /// Ends the session of the current token on the service, so a copied token stops working.
+    void logout(ReplyCallback callback);
     void login(ReplyCallback callback, const QString &username, const QString &password);
     /// fields: the result fields, already filtered (UploadRules::resultFields).
     void uploadResult(ReplyCallback callback, const Params &fields);

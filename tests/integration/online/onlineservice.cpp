@@ -35,6 +35,15 @@ QString lastNotice(const QSignalSpy &spy)
     return spy.isEmpty() ? QString() : spy.last().at(0).toString();
 }
 
+/// Waits for the next second of the request timestamps: the service answers a repeated request
+/// that changes something (the same pairs within one second) as a replay.
+void waitForNextSecond()
+{
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == start)
+        QTest::qWait(50);
+}
+
 bool noticed(const QSignalSpy &spy, const QString &text)
 {
     for (const QList<QVariant> &n : spy) {
@@ -101,6 +110,7 @@ private slots:
     void typedRandomTextIsInTheRanking();
     void uploadedResultIsInTheRanking();
     void webGroupRoundTrip();
+    void logoutEndsTheSessionOnTheService();
     void rejectedTokenLogsOut();
     void stoppedServiceKeepsTheAccount();
 
@@ -276,8 +286,7 @@ void TestOnlineService::baseInformationAfterLogin()
     QCOMPARE(signAction.last(), (QList<QVariant>{true, QStringLiteral("已签到")}));
     // A second press within the same second is the same request and refused as a replay; the
     // day's refusal is what a later press meets.
-    const qint64 firstSecond = QDateTime::currentSecsSinceEpoch();
-    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > firstSecond);
+    waitForNextSecond();
     account_->signIn();
     settle(account_.get());
     QCOMPARE(lastNotice(notices), QStringLiteral("今天已经签到过了！"));
@@ -420,6 +429,28 @@ void TestOnlineService::webGroupRoundTrip()
     QCOMPARE(sink.segmentNumber(), 6);
 }
 
+void TestOnlineService::logoutEndsTheSessionOnTheService()
+{
+    QVERIFY(onlineValues().loggedIn());
+    const QString token = onlineValues().token;
+    account_->regAction();
+    QVERIFY(onlineValues().token.isEmpty());
+    settle(account_.get());
+
+    // A copy of the old token is worth nothing now: the service logs its bearer out.
+    onlineValues().token = token;
+    QSignalSpy notices(account_.get(), &AccountService::titleNotice);
+    account_->getBaseInfo();
+    settle(account_.get());
+    QVERIFY(noticed(notices, QStringLiteral("退出成功！")));
+    QVERIFY(onlineValues().token.isEmpty());
+
+    waitForNextSecond();
+    account_->login(kUser, kPassword);
+    settle(account_.get());
+    QVERIFY(onlineValues().loggedIn());
+}
+
 void TestOnlineService::rejectedTokenLogsOut()
 {
     onlineValues().token = QStringLiteral("0123456789abcdef-not-a-token");
@@ -432,6 +463,7 @@ void TestOnlineService::rejectedTokenLogsOut()
     QVERIFY(store_->value(QStringLiteral("MzConfig/Token")).toString().isEmpty());
 
     // Log in again for the last test.
+    waitForNextSecond();
     account_->login(kUser, kPassword);
     settle(account_.get());
     QVERIFY(onlineValues().loggedIn());
