@@ -8,14 +8,11 @@
 
 #include <algorithm>
 
-namespace
-{
-
-const QString kWrongFile = QStringLiteral("错字收集.txt");
-const QString kSlowFile = QStringLiteral("慢字收集.txt");
+const QString CharacterCollections::wrongFileName = QStringLiteral("错字收集.txt");
+const QString CharacterCollections::slowFileName = QStringLiteral("慢字收集.txt");
 
 // The files are plain text in the system's default encoding.
-QString readLocal(const QString &path, bool *ok)
+QString CharacterCollections::readFile(const QString &path, bool *ok)
 {
     QFile file(path);
     *ok = file.open(QIODevice::ReadOnly);
@@ -24,16 +21,14 @@ QString readLocal(const QString &path, bool *ok)
     return QTextCodec::codecForLocale()->toUnicode(file.readAll());
 }
 
-void writeLocal(const QString &path, const QString &text)
+bool CharacterCollections::writeFile(const QString &path, const QString &text)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return false;
     file.write(QTextCodec::codecForLocale()->fromUnicode(text));
-    file.commit();
+    return file.commit();
 }
-
-} // namespace
 
 QString CharacterCollections::distinct(const QString &text)
 {
@@ -95,10 +90,10 @@ void CharacterCollections::feedSlow(const Change &change, int limitPerMinute)
 void CharacterCollections::load(const QString &folder)
 {
     bool ok = false;
-    const QString wrong = readLocal(QDir(folder).filePath(kWrongFile), &ok);
+    const QString wrong = readFile(QDir(folder).filePath(wrongFileName), &ok);
     if (ok)
         wrong_ = wrong;
-    const QString slow = readLocal(QDir(folder).filePath(kSlowFile), &ok);
+    const QString slow = readFile(QDir(folder).filePath(slowFileName), &ok);
     if (ok)
         slow_ = slow;
 }
@@ -106,7 +101,7 @@ void CharacterCollections::load(const QString &folder)
 void CharacterCollections::save(const QString &folder) const
 {
     if (!wrong_.isEmpty())
-        writeLocal(QDir(folder).filePath(kWrongFile), wrong_);
+        writeFile(QDir(folder).filePath(wrongFileName), wrong_);
     if (!slow_.isEmpty())
-        writeLocal(QDir(folder).filePath(kSlowFile), slow_);
+        writeFile(QDir(folder).filePath(slowFileName), slow_);
 }

@@ -37,6 +37,16 @@ public:
     /// Writes each non-empty collection over its file in folder; empty ones leave their file alone.
     void save(const QString &folder) const;
 
+    /// "错字收集.txt" and "慢字收集.txt".
+    static const QString wrongFileName;
+    static const QString slowFileName;
+
+    /// Reads a collection file in the locale's encoding; ok is false when it does not open.
+    static QString readFile(const QString &path, bool *ok);
+
+    /// Replaces the file's content with text in the locale's encoding, atomically.
+    static bool writeFile(const QString &path, const QString &text);
+
     /// Keeps the first occurrence of every character.
     static QString distinct(const QString &text);
 
