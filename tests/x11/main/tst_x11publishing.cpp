@@ -12,10 +12,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -110,20 +113,27 @@ private slots:
         window.sxSlot();
         window.qmenuActionClick(QStringLiteral("跟打练习群"));
 
-        // The publisher hands over a 30-character article in segments of 12.
-        window.runCommand(QStringLiteral("showFawen"));
-        Form *form = openPublisher();
-        QVERIFY(form);
+        // The article goes through the publisher: entry "剪切板", segments of 12 characters.
         const QString article =
             QStringLiteral("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少床前明月光疑是地上霜");
         QCOMPARE(article.size(), 30);
-        // The stand-in chat window lives in this process: the modal publisher would block its keys.
+        QApplication::clipboard()->setText(article);
+        window.runCommand(QStringLiteral("showFawen"));
+        Form *form = openPublisher();
+        QVERIFY(form);
+        // The stand-in chat window lives in this process: a modal publisher would block its keys.
         form->hide();
-        emit form->infoSend(12, QStringLiteral("唐诗"), article, article.left(12), QString());
-        form->close();
+        form->setWindowModality(Qt::NonModal);
+        form->show();
+        auto *sources = form->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        QVERIFY(sources);
+        QCOMPARE(sources->item(0)->text(), QStringLiteral("剪切板"));
+        sources->setCurrentRow(0);
+        form->findChild<QSpinBox *>(QStringLiteral("spinFwzs"))->setValue(12);
+        form->findChild<QPushButton *>(QStringLiteral("btnSend"))->click();
 
         const QString first =
-            QStringLiteral("唐诗\n") + article.left(12) + QStringLiteral("\n-----第1段-余18字");
+            QStringLiteral("剪切板\n") + article.left(12) + QStringLiteral("\n-----第1段-余18字");
         QTRY_VERIFY_WITH_TIMEOUT(chat.messages.contains(first), 10000);
         Fwstate *status = window.publishing()->statusWindow();
         QVERIFY(status && status->isVisible());
@@ -136,7 +146,7 @@ private slots:
 
         auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
         const QString second =
-            QStringLiteral("唐诗\n") + article.mid(12, 12) + QStringLiteral("\n-----第2段-余6字");
+            QStringLiteral("剪切板\n") + article.mid(12, 12) + QStringLiteral("\n-----第2段-余6字");
         type(typing, article.left(12));
         QTRY_VERIFY_WITH_TIMEOUT(chat.messages.contains(second), 10000);
         QCOMPARE(window.session()->currentText().fullText, article.mid(12, 12));
@@ -147,7 +157,7 @@ private slots:
         QVERIFY(resultIndex < chat.messages.indexOf(second));
 
         const QString third =
-            QStringLiteral("唐诗\n") + article.mid(24) + QStringLiteral("\n-----第3段-余0字");
+            QStringLiteral("剪切板\n") + article.mid(24) + QStringLiteral("\n-----第3段-余0字");
         type(typing, article.mid(12, 12));
         QTRY_VERIFY_WITH_TIMEOUT(chat.messages.contains(third), 10000);
         QCOMPARE(window.session()->currentText().fullText, article.mid(24));
