@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QSaveFile>
 
-const QString PublishingCycle::defaultProgressFolder = QStringLiteral("跟打进度");
 const QString PublishingCycle::afterSessionMode = QStringLiteral("跟打结束自动发文");
 const QString PublishingCycle::periodicMode = QStringLiteral("周期发文");
 const QString PublishingCycle::endQuestion = QStringLiteral("正在发文，是否结束发文？");
@@ -23,7 +22,7 @@ PublishingCycle::PublishingCycle(PublishingWindow &window, SessionClock &timer, 
     : window_(window)
     , timer_(timer)
     , random_(random)
-    , progressFolder_(progressFolder)
+    , progress_(progressFolder)
 {
 }
 
@@ -119,16 +118,6 @@ void PublishingCycle::stopFromStatusWindow()
     size_ = 0;
 }
 
-QString PublishingCycle::progressName(const QString &title)
-{
-    QString name = title;
-    const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    name = name.mid(cut + 1);
-    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return QString();
-    return name;
-}
-
 void PublishingCycle::saveSlot()
 {
     if (!publishing_) {
@@ -136,14 +125,13 @@ void PublishingCycle::saveSlot()
         return;
     }
     const QString text = article_.mid(qMax(0, (segment_ - 1) * size_));
-    const QString name = progressName(title_);
+    const QString name = ProgressStore::plainName(title_);
     if (name.isEmpty()) {
         window_.showInfoBox(saveFailedNotice);
         return;
     }
-    const QDir folder(progressFolder_);
-    if (folder.exists()) {
-        QSaveFile file(folder.filePath(name + QStringLiteral(".txt")));
+    if (QDir(progress_.folder()).exists()) {
+        QSaveFile file(progress_.textPath(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toLocal8Bit()) < 0 ||
             !file.commit()) {
             window_.showInfoBox(saveFailedNotice);

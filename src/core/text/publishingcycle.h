@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/session/sessionfigures.h"
+#include "core/text/progressstore.h"
 
 #include <QString>
 
@@ -17,8 +18,6 @@ class SessionClock;
 class PublishingCycle
 {
 public:
-    /// The folder of progress files, relative to the working directory.
-    static const QString defaultProgressFolder;
     /// `Fw` values that bring the next segment by themselves.
     static const QString afterSessionMode;
     static const QString periodicMode;
@@ -30,7 +29,7 @@ public:
 
     /// All references must outlive the cycle; timer drives "周期发文".
     PublishingCycle(PublishingWindow &window, SessionClock &timer, RandomSource &random,
-                    const QString &progressFolder = defaultProgressFolder);
+                    const QString &progressFolder = ProgressStore::defaultFolder);
 
     bool isPublishing() const { return publishing_; }
     /// Characters per segment; 0 after the status window's stop: no further segments.
@@ -64,8 +63,8 @@ public:
     void stopFromStatusWindow();
 
     /// 保存跟打进度: writes the article from the current segment on to the progress folder under the
-    /// title reduced to a plain file name, which becomes `Zdname`. A missing folder writes nothing
-    /// and still reports success.
+    /// title reduced to a plain file name (ProgressStore::plainName), which becomes `Zdname`. A
+    /// missing folder writes nothing and still reports success.
     void saveSlot();
 
     /// The first steps of `commonFawen`: clears the stop mark; ends the publication when none runs or
@@ -82,10 +81,6 @@ public:
     /// session has wrong characters or the text is a whole article.
     void applyAutoSegmentChange(const SessionFigures &figures);
 
-    /// The name a title is saved under: its last path component, without separators; empty when
-    /// nothing usable is left ("", ".", "..").
-    static QString progressName(const QString &title);
-
 private:
     void restartTimer();
     void shareUnlessSolo();
@@ -93,7 +88,7 @@ private:
     PublishingWindow &window_;
     SessionClock &timer_;
     RandomSource &random_;
-    QString progressFolder_;
+    ProgressStore progress_;
 
     bool publishing_ = false;
     int size_ = 0;

@@ -35,7 +35,7 @@ QString readLocal(const QString &path)
 }
 
 struct Rig {
-    explicit Rig(const QString &progressFolder = PublishingCycle::defaultProgressFolder)
+    explicit Rig(const QString &progressFolder = ProgressStore::defaultFolder)
         : cycle(window, timer, random, progressFolder)
     {
         // What the share command writes as the remaining count.
@@ -79,7 +79,7 @@ private slots:
     void init()
     {
         settings() = Settings();
-        QDir(PublishingCycle::defaultProgressFolder).removeRecursively();
+        QDir(ProgressStore::defaultFolder).removeRecursively();
     }
 
     void startInstallsSharesAndReports()
@@ -420,7 +420,7 @@ private slots:
 
     void saveFromTheThirdSegment()
     {
-        QVERIFY(QDir().mkdir(PublishingCycle::defaultProgressFolder));
+        QVERIFY(QDir().mkdir(ProgressStore::defaultFolder));
         Rig rig;
         const QString text = article(250);
         rig.publish(text, 100, QStringLiteral("长文"));
@@ -444,11 +444,11 @@ private slots:
 
     void saveOutsideAPublication()
     {
-        QVERIFY(QDir().mkdir(PublishingCycle::defaultProgressFolder));
+        QVERIFY(QDir().mkdir(ProgressStore::defaultFolder));
         Rig rig;
         rig.cycle.saveSlot();
         QCOMPARE(rig.window.infoBoxes, QStringList{QStringLiteral("只能在发文状态下使用！")});
-        QVERIFY(QDir(PublishingCycle::defaultProgressFolder).isEmpty());
+        QVERIFY(QDir(ProgressStore::defaultFolder).isEmpty());
         QCOMPARE(settings().Zdname, QString());
     }
 
@@ -457,7 +457,7 @@ private slots:
         Rig rig;
         rig.publish(article(250), 100, QStringLiteral("长文"));
         rig.cycle.saveSlot();
-        QVERIFY(!QDir(PublishingCycle::defaultProgressFolder).exists());
+        QVERIFY(!QDir(ProgressStore::defaultFolder).exists());
         QVERIFY(!QFile::exists(QStringLiteral("长文.txt")));
         QCOMPARE(rig.window.infoBoxes,
                  QStringList{QStringLiteral("保存成功！在发文--跟打进度中可载入进度！")});
@@ -496,7 +496,6 @@ private slots:
         rig.publish(text, 100, title);
         rig.cycle.saveSlot();
 
-        QCOMPARE(PublishingCycle::progressName(title), saved);
         const QStringList inFolder = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         if (saved.isEmpty()) {
             QVERIFY(inFolder.isEmpty());
