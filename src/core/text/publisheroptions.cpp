@@ -2,12 +2,33 @@
 
 #include "core/app/settings.h"
 
+#include <QHash>
 #include <QList>
 
 namespace
 {
 
 const QString kAfterSession = QStringLiteral("跟打结束自动发文");
+
+/// The settings member holding a metric's threshold: a real one, or an integer one (truncated).
+struct ThresholdKey {
+    double Settings::*real = nullptr;
+    int Settings::*integer = nullptr;
+};
+
+ThresholdKey thresholdKey(const QString &metric)
+{
+    static const QHash<QString, ThresholdKey> keys = {
+        {QStringLiteral("击键"), {&Settings::Zdhd3, nullptr}},
+        {QStringLiteral("速度"), {&Settings::Zdhd4, nullptr}},
+        {QStringLiteral("码长"), {&Settings::Fwmc, nullptr}},
+        {QStringLiteral("回改"), {nullptr, &Settings::Fwhg}},
+        {QStringLiteral("退格"), {nullptr, &Settings::Fwtg}},
+        {QStringLiteral("选重"), {nullptr, &Settings::Fwxc}},
+        {QStringLiteral("键准"), {&Settings::Fwjz, nullptr}},
+    };
+    return keys.value(metric, keys.value(QStringLiteral("击键")));
+}
 
 } // namespace
 
@@ -52,20 +73,8 @@ PublisherOptions::PublisherOptions(Settings &values, SaveFunction save)
 
 double PublisherOptions::threshold(const QString &name) const
 {
-    const QString key = metric(name).name;
-    if (key == QStringLiteral("击键"))
-        return values_.Zdhd3;
-    if (key == QStringLiteral("速度"))
-        return values_.Zdhd4;
-    if (key == QStringLiteral("码长"))
-        return values_.Fwmc;
-    if (key == QStringLiteral("回改"))
-        return values_.Fwhg;
-    if (key == QStringLiteral("退格"))
-        return values_.Fwtg;
-    if (key == QStringLiteral("选重"))
-        return values_.Fwxc;
-    return values_.Fwjz;
+    const ThresholdKey key = thresholdKey(metric(name).name);
+    return key.real ? values_.*key.real : values_.*key.integer;
 }
 
 PublisherOptions::Metric PublisherOptions::currentMetric() const
@@ -136,21 +145,11 @@ void PublisherOptions::setMetric(const QString &name)
 
 void PublisherOptions::setThreshold(double value)
 {
-    const QString key = currentMetric().name;
-    if (key == QStringLiteral("击键"))
-        values_.Zdhd3 = value;
-    else if (key == QStringLiteral("速度"))
-        values_.Zdhd4 = value;
-    else if (key == QStringLiteral("码长"))
-        values_.Fwmc = value;
-    else if (key == QStringLiteral("回改"))
-        values_.Fwhg = int(value);
-    else if (key == QStringLiteral("退格"))
-        values_.Fwtg = int(value);
-    else if (key == QStringLiteral("选重"))
-        values_.Fwxc = int(value);
+    const ThresholdKey key = thresholdKey(currentMetric().name);
+    if (key.real)
+        values_.*key.real = value;
     else
-        values_.Fwjz = value;
+        values_.*key.integer = int(value);
     save_();
 }
 

@@ -92,6 +92,10 @@ Form::Form(PublisherContext &context, QWidget *parent)
         setTitle(context_.mode);
     }
     connectControls();
+    // Nothing is chosen yet: the preview waits read-only, and holds the focus so that activating
+    // the window does not pick the first entry and replace the article kept from the last opening.
+    ui->textEdit->setReadOnly(true);
+    ui->textEdit->setFocus();
     getTextNameList();
 }
 

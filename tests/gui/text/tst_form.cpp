@@ -68,6 +68,7 @@ private slots:
     void sizeZeroIsNotStoredAndRefused();
     void wholeArticleSizeIsNotStored();
     void emptyArticleRefused();
+    void transformButtons();
     void webTextLoadsAndCarriesItsTips();
     void search();
     void progressFileFirstOpening();
@@ -190,6 +191,11 @@ void TestForm::publishModeWindow()
     settings().Fwzs = 25;
     context_.article = QStringLiteral("上次的文章");
     auto w = open();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // Activation picks no entry: the article of the last opening stays.
+    QCOMPARE(list(*w)->currentRow(), -1);
+    QCOMPARE(context_.article, QStringLiteral("上次的文章"));
+    QVERIFY(preview(*w)->isReadOnly());
     QCOMPARE(w->windowModality(), Qt::ApplicationModal);
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(label(*w, "lab_Title")->text(), QStringLiteral("发文"));
@@ -374,6 +380,32 @@ void TestForm::emptyArticleRefused()
     QCOMPARE(errors_, QStringList{"所发内容为空！"});
     QCOMPARE(sent.size(), 0);
     QVERIFY(w->isVisible());
+}
+
+void TestForm::transformButtons()
+{
+    const QString article = QStringLiteral("甲 乙\n丙,丁?") + chars(5001);
+    writeFile(QStringLiteral("文章/长.txt"), article);
+    auto w = open();
+    select(*w, QStringLiteral("长"));
+    // Each works on the whole article, not on the cut preview.
+    button(*w, "btnQc")->click();
+    QCOMPARE(context_.article, QStringLiteral("甲乙丙,丁?") + chars(5001));
+    QVERIFY(preview(*w)->toPlainText().endsWith(QStringLiteral("[......未完]")));
+    button(*w, "btnFh")->click();
+    QCOMPARE(context_.article, QStringLiteral("甲乙丙，丁？") + chars(5001));
+    const QString before = context_.article;
+    button(*w, "btnRandom")->click();
+    QString sortedBefore = before, sortedAfter = context_.article;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    QCOMPARE(sortedAfter, sortedBefore);
+    QVERIFY(context_.article != before);
+    QCOMPARE(label(*w, "labCount")->text(), QStringLiteral("总字数: ") + QString::number(before.size()));
+    const int writes = clipboard_.writes;
+    button(*w, "btnCopy")->click();
+    QCOMPARE(clipboard_.writes, writes + 1);
+    QCOMPARE(clipboard_.text(), context_.article);
 }
 
 void TestForm::webTextLoadsAndCarriesItsTips()
