@@ -26,12 +26,14 @@ public:
         calls << QStringLiteral("send");
         sent << line;
     }
-    void applyAutoSegmentChange(int wrongCount) override
+    void applyAutoSegmentChange(const SessionFigures &figures) override
     {
-        calls << QStringLiteral("autoSegment:%1").arg(wrongCount);
+        calls << QStringLiteral("autoSegment:%1").arg(figures.wrongCount);
+        lastFigures = figures;
     }
 
     QStringList calls;
     int resets = 0;
     QStringList sent;
+    SessionFigures lastFigures;
 };

@@ -1,6 +1,8 @@
 // Calls from the typing session into parts built elsewhere (text services, publishing, uploads).
 #pragma once
 
+#include "core/session/sessionfigures.h"
+
 #include <QString>
 
 /// What the session asks of the rest of the program. Every call does nothing by default, so the
@@ -59,6 +61,7 @@ public:
     /// Completion: send the short line to the chat group and let the publisher continue.
     virtual void sendResultAndContinue(const QString &shortLine) { Q_UNUSED(shortLine) }
 
-    /// Completion: the publisher's automatic segment change under its threshold rules.
-    virtual void applyAutoSegmentChange(int wrongCount) { Q_UNUSED(wrongCount) }
+    /// Completion: the publisher's automatic segment change under its threshold rules, judged on the
+    /// figures of the finished session.
+    virtual void applyAutoSegmentChange(const SessionFigures &figures) { Q_UNUSED(figures) }
 };

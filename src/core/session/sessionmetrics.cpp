@@ -53,9 +53,8 @@ void SessionMetrics::compute(const Input &in)
     }
 
     const int keys = in.keys.keys;
-    const double accuracy =
-        keys == 0 ? 0.0 : double(keys - in.keys.allBackspaces - in.keys.retypeKeys) / keys * 100.0;
-    accuracyText_ = fixed2(accuracy) + QLatin1Char('%');
+    accuracy_ = keys == 0 ? 0.0 : double(keys - in.keys.allBackspaces - in.keys.retypeKeys) / keys * 100.0;
+    accuracyText_ = fixed2(accuracy_) + QLatin1Char('%');
 
     const double words = counted_ == 0 ? 0.0 : std::min(1.0, double(in.wordCharacters) / counted_);
     wordText_ = fixed2(words * 100.0) + QLatin1Char('%');
@@ -67,7 +66,7 @@ void SessionMetrics::resetSession()
 {
     minutes_ = 0.0;
     counted_ = 0;
-    speed_ = keyRate_ = codeLength_ = 0.0;
+    speed_ = keyRate_ = codeLength_ = accuracy_ = 0.0;
     speedText_.clear();
     keyRateText_.clear();
     codeLengthText_.clear();

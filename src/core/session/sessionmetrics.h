@@ -46,6 +46,8 @@ public:
     double speed() const { return speed_; }
     double keystrokeRate() const { return keyRate_; }
     double codeLength() const { return codeLength_; }
+    /// 键准 in percent, unrounded.
+    double accuracy() const { return accuracy_; }
 
     /// (counted characters − 5 × wrong) ÷ minutes: one wrong character costs five.
     double penalisedSpeed(int wrongCount) const;
@@ -90,6 +92,7 @@ private:
     double speed_ = 0.0;
     double keyRate_ = 0.0;
     double codeLength_ = 0.0;
+    double accuracy_ = 0.0;
     QString speedText_;
     QString keyRateText_;
     QString codeLengthText_;

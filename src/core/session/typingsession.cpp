@@ -120,6 +120,14 @@ void TypingSession::setRawTitle(const QString &title)
     emit statusChanged();
 }
 
+void TypingSession::setSegment(int segmentNumber, const QString &title)
+{
+    text_.segment = segmentNumber;
+    text_.rawLabel = false;
+    text_.title = title;
+    emit statusChanged();
+}
+
 void TypingSession::setCurrentText(const QString &input)
 {
     QString text = input;
@@ -729,7 +737,16 @@ void TypingSession::slotDelay()
         text_.wholeArticle = true;
     }
 
-    const int wrongForSegmentChange = wrongCount_;
+    // A restart after the popup clears the metrics and counters: the segment change judges these.
+    SessionFigures figures;
+    figures.wrongCount = wrongCount_;
+    figures.speed = metrics_.speed();
+    figures.keystrokeRate = metrics_.keystrokeRate();
+    figures.codeLength = metrics_.codeLength();
+    figures.corrections = keys_.counters().committedBackspaces;
+    figures.imeBackspaces = keys_.counters().imeBackspaces();
+    figures.selections = keys_.counters().selections;
+    figures.accuracy = metrics_.accuracy();
     if (settings_.TanChuang) {
         if (settings_.Limit && metrics_.speed() <= settings_.Limitsudu) {
             hooks_->autoUploadCheck();
@@ -746,7 +763,7 @@ void TypingSession::slotDelay()
         hooks_->sendResultAndContinue(shortLine_);
         hooks_->autoUploadCheck();
     }
-    hooks_->applyAutoSegmentChange(wrongForSegmentChange);
+    hooks_->applyAutoSegmentChange(figures);
     emit sessionFinished();
 }
 

@@ -57,6 +57,9 @@ public:
     /// A raw load (clipboard, file, article): the title changes and the segment label reads "第1段"
     /// while the segment number stays.
     void setRawTitle(const QString &title);
+    /// A published segment: segment number, label "第" + number + "段" and title, without the
+    /// restart and notice of loadText.
+    void setSegment(int segmentNumber, const QString &title);
     /// `setCurrentText`: preprocess and install text as the current text, first page shown.
     void setCurrentText(const QString &text);
 

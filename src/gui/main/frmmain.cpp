@@ -20,6 +20,7 @@
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
+#include "gui/main/publishingpanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/windowsessionhooks.h"
@@ -96,6 +97,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     connectCodeTable();
     connectOnline();
     createTextLoader();
+    createPublishing();
     if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
         menus_->refill(articles, textLoader_->articleMenu().entries());
     switch (settings().Pattern) {
@@ -172,6 +174,19 @@ void frmMain::connectOnline()
     });
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
     online_->start();
+}
+
+void frmMain::createPublishing()
+{
+    publishing_ = new PublishingPanel(*this, *textLoader_, session_->collections(), *clipboard_);
+    publishing_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    });
+}
+
+void frmMain::focusTypingArea()
+{
+    ui->textEdit2->setFocus();
 }
 
 void frmMain::noteCurrentTextForUploads()
@@ -486,6 +501,9 @@ void frmMain::on_btnMenu_Max_clicked()
     }
     maximised_ = !maximised_;
     saveSettings();
+    // Back to normal size, the status window of a running publication shows again.
+    if (!maximised_ && publishing_ && publishing_->cycle().isPublishing())
+        publishing_->showStatusWindow();
 }
 
 void frmMain::on_btnMenu_Min_clicked()
@@ -521,6 +539,7 @@ void frmMain::bossSlot()
         showNormal();
         visible_ = true;
     }
+    publishing_->followBossKey(visible_);
 }
 
 void frmMain::activated()
@@ -813,7 +832,16 @@ void frmMain::sendToGroup()
 void frmMain::sendResultAndContinue(const QString &shortLine)
 {
     Q_UNUSED(shortLine)
-    chatDriver_->sendResult(session_->finalSpeed().toDouble(), session_->wrongCount(), false);
+    PublishingCycle &cycle = publishing_->cycle();
+    chatDriver_->sendResult(session_->finalSpeed().toDouble(), session_->wrongCount(),
+                            cycle.isPublishing() && settings().Dl);
+    // Only a session that reached its end is finished here; the free-mode end is not.
+    cycle.sendResultAndContinue(session_->isFinished());
+}
+
+void frmMain::applyAutoSegmentChange(const SessionFigures &figures)
+{
+    publishing_->cycle().applyAutoSegmentChange(figures);
 }
 
 void frmMain::settingRecv(bool &codeTableChanged)

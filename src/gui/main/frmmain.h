@@ -16,6 +16,8 @@
 
 class ChatWindowDriver;
 class OnlinePanel;
+class PublishingPanel;
+struct SessionFigures;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -69,6 +71,10 @@ public:
     TypingSession *session() const { return session_; }
     /// The code table services: hints, phrase marks, theoretical code length.
     CodeTableService *codeTable() const { return codeTable_; }
+    /// The running publication, its status window and the publisher.
+    PublishingPanel *publishing() const { return publishing_; }
+    /// Gives the typing area the keyboard focus.
+    void focusTypingArea();
 
 signals:
     /// The window was dragged to a new stored position.
@@ -113,8 +119,10 @@ public slots:
     void cjSlot();
     /// Pastes the clipboard into the chat group and sends it.
     void sendToGroup();
-    /// The automatic sending of a finished session's result.
+    /// The automatic sending of a finished session's result, then the next published segment.
     void sendResultAndContinue(const QString &shortLine);
+    /// Completion: the automatic segment change of the publisher.
+    void applyAutoSegmentChange(const SessionFigures &figures);
     /// The current text as the uploads see it, after every installed text.
     void noteCurrentTextForUploads();
     /// A new session began: its result will be a first submission.
@@ -150,6 +158,7 @@ private:
     void createTextLoader();
     void connectCodeTable();
     void connectOnline();
+    void createPublishing();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -184,6 +193,7 @@ private:
     std::unique_ptr<TextLoader> textLoader_;
     std::unique_ptr<ChatWindowDriver> chatDriver_;
     OnlinePanel *online_ = nullptr;
+    PublishingPanel *publishing_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/codetable/codetableservice.h"
 #include "core/text/symbolreplacement.h"
 #include "gui/main/frmmain.h"
+#include "gui/main/publishingpanel.h"
 
 WindowSessionHooks::WindowSessionHooks(frmMain &window, CodeTableService &codeTable)
     : window_(window)
@@ -37,9 +38,21 @@ void WindowSessionHooks::refreshCodeHint()
     codeTable_.showCodeHint();
 }
 
+void WindowSessionHooks::textLoaded()
+{
+    // The start-up text may be loaded while the window is still being built.
+    if (PublishingPanel *publishing = window_.publishing())
+        publishing->closeStatusWindow();
+}
+
 void WindowSessionHooks::sendResultAndContinue(const QString &shortLine)
 {
     window_.sendResultAndContinue(shortLine);
+}
+
+void WindowSessionHooks::applyAutoSegmentChange(const SessionFigures &figures)
+{
+    window_.applyAutoSegmentChange(figures);
 }
 
 void WindowSessionHooks::uploadRecord(bool systemText)

@@ -17,7 +17,9 @@ public:
     void textInstalled() override;
     QString colourUntyped(const QString &rest) override;
     void refreshCodeHint() override;
+    void textLoaded() override;
     void sendResultAndContinue(const QString &shortLine) override;
+    void applyAutoSegmentChange(const SessionFigures &figures) override;
     void sessionReset() override;
     void uploadRecord(bool systemText) override;
     void allowResultUpload() override;

@@ -4,6 +4,7 @@
 #include "core/session/typingsession.h"
 #include "core/text/waiter.h"
 #include "gui/main/frmmain.h"
+#include "gui/main/publishingpanel.h"
 #include "gui/shell/messageboxes.h"
 
 WindowTextSink::WindowTextSink(frmMain &window, Waiter &waiter)
@@ -69,16 +70,19 @@ void WindowTextSink::setCurrentText(const QString &text)
     window_.session()->setCurrentText(text);
 }
 
-void WindowTextSink::endPublication() {}
+void WindowTextSink::endPublication()
+{
+    window_.publishing()->tzSlot();
+}
 
 int WindowTextSink::publisherArticleLength() const
 {
-    return 0;
+    return window_.publishing()->cycle().article().size();
 }
 
 int WindowTextSink::publishedLength() const
 {
-    return 0;
+    return window_.publishing()->cycle().publishedText().size();
 }
 
 QString WindowTextSink::phraseSegmentedText() const

@@ -6,8 +6,7 @@
 class frmMain;
 class Waiter;
 
-/// TextSink over the main window and its typing session. Publishing is not running in this
-/// program state, so its figures are zero.
+/// TextSink over the main window, its typing session and its publication.
 class WindowTextSink : public TextSink
 {
 public:

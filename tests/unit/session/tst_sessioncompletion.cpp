@@ -173,6 +173,12 @@ void TestSessionCompletion::popupYesSendsUploadsAndRestarts()
     QCOMPARE(rig.session->resultRow(), 1);
     QCOMPARE(rig.session->retypeCount(), 1);
     QVERIFY(!rig.area.isReadOnly());
+    // The restart cleared the metrics; the segment change still judges the finished session.
+    QCOMPARE(rig.session->metrics().speed(), 0.0);
+    QCOMPARE(rig.hooks.lastFigures.speed, 9.0);
+    QCOMPARE(rig.hooks.lastFigures.keystrokeRate, 0.3);
+    QCOMPARE(rig.hooks.lastFigures.codeLength, 2.0);
+    QCOMPARE(rig.hooks.lastFigures.accuracy, 100.0);
 }
 
 void TestSessionCompletion::popupNoSendsNothing()

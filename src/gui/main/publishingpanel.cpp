@@ -1,0 +1,177 @@
+#include "gui/main/publishingpanel.h"
+
+#include "core/session/typingsession.h"
+#include "core/text/textloader.h"
+#include "gui/main/frmmain.h"
+#include "gui/shell/messageboxes.h"
+#include "gui/text/form.h"
+#include "gui/text/fwstate.h"
+
+PublishingPanel::PublishingPanel(frmMain &window, TextLoader &loader, CharacterCollections &collections,
+                                 Clipboard &clipboard)
+    : QObject(&window)
+    , window_(window)
+    , loader_(loader)
+    , cycle_(*this, timer_, random_)
+{
+    context_.collections = &collections;
+    context_.clipboard = &clipboard;
+}
+
+void PublishingPanel::registerCommands(const CommandRegistrar &add)
+{
+    using Handler = void (PublishingPanel::*)();
+    const QList<QPair<QString, Handler>> commands = {
+        {QStringLiteral("showFawen"), &PublishingPanel::showFawen},
+        {QStringLiteral("challengeSlot"), &PublishingPanel::challengeSlot},
+        {QStringLiteral("fxSlot"), &PublishingPanel::fxSlot},
+        {QStringLiteral("tzSlot"), &PublishingPanel::tzSlot},
+        {QStringLiteral("saveSlot"), &PublishingPanel::saveSlot},
+    };
+    for (const auto &entry : commands) {
+        const Handler handler = entry.second;
+        add(entry.first, [this, handler](const QString &) { (this->*handler)(); });
+    }
+}
+
+void PublishingPanel::showFawen()
+{
+    context_.mode = QStringLiteral("发文");
+    commonFawen();
+}
+
+void PublishingPanel::challengeSlot()
+{
+    context_.mode = QStringLiteral("挑战");
+    commonFawen();
+}
+
+void PublishingPanel::commonFawen()
+{
+    // The publisher is built only when it is to be shown: a refused opening costs no web request.
+    if (!cycle_.prepareOpening())
+        return;
+    auto *form = new Form(context_, &window_);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &Form::infoSend, this, &PublishingPanel::infoRecv);
+    form->show();
+}
+
+void PublishingPanel::infoRecv(const int &size, const QString &title, const QString &article,
+                               const QString &firstSegment, const QString &notice)
+{
+    cycle_.infoRecv(size, title, article, firstSegment, notice);
+}
+
+void PublishingPanel::fxSlot()
+{
+    cycle_.fxSlot();
+}
+
+void PublishingPanel::tzSlot()
+{
+    cycle_.tzSlot();
+}
+
+void PublishingPanel::saveSlot()
+{
+    cycle_.saveSlot();
+}
+
+void PublishingPanel::followBossKey(bool visible)
+{
+    if (!cycle_.isPublishing() || !status_)
+        return;
+    status_->setVisible(visible);
+}
+
+int PublishingPanel::mode() const
+{
+    return window_.session()->mode();
+}
+
+bool PublishingPanel::isWholeArticle() const
+{
+    return window_.session()->currentText().wholeArticle;
+}
+
+void PublishingPanel::setWholeArticle(bool whole)
+{
+    window_.session()->setWholeArticle(whole);
+}
+
+void PublishingPanel::resetSession()
+{
+    window_.session()->resetSlot();
+}
+
+void PublishingPanel::setSegment(int number, const QString &title)
+{
+    window_.session()->setSegment(number, title);
+}
+
+void PublishingPanel::setCurrentText(const QString &text)
+{
+    window_.session()->setCurrentText(text);
+}
+
+void PublishingPanel::shuffleCurrentText()
+{
+    loader_.lxSlot();
+}
+
+void PublishingPanel::shareSegment()
+{
+    loader_.shSlot();
+}
+
+void PublishingPanel::readAloud(const QString &text)
+{
+    // Listen-and-type reads new segments aloud once the speech service is part of the program.
+    Q_UNUSED(text)
+}
+
+void PublishingPanel::openStatusWindow()
+{
+    closeStatusWindow();
+    status_ = new Fwstate(&window_);
+    connect(&window_, &frmMain::zbgb, status_, &Fwstate::recvzbgb);
+    connect(this, &PublishingPanel::state, status_, &Fwstate::recvstate);
+    connect(status_, &Fwstate::stopRequested, this, [this] { cycle_.stopFromStatusWindow(); });
+    showStatusWindow();
+}
+
+void PublishingPanel::showStatusWindow()
+{
+    if (!status_ || window_.isMaximised())
+        return;
+    status_->show();
+    window_.focusTypingArea();
+}
+
+void PublishingPanel::closeStatusWindow()
+{
+    if (status_)
+        status_->close();
+}
+
+void PublishingPanel::sendState(const QString &title, const QString &segmentLabel, const QString &article,
+                                const QString &publishedText)
+{
+    emit state(title, segmentLabel, article, publishedText);
+}
+
+void PublishingPanel::showTitleNotice(const QString &text, int durationMs)
+{
+    window_.showTitleNotice(text, durationMs);
+}
+
+void PublishingPanel::showInfoBox(const QString &text)
+{
+    ::showInfoBox(text);
+}
+
+bool PublishingPanel::askQuestion(const QString &text)
+{
+    return showQuestionBox(text) == 1;
+}

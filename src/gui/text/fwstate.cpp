@@ -1,0 +1,93 @@
+#include "gui/text/fwstate.h"
+
+#include "core/app/settingsstore.h"
+#include "gui/shell/iconhelper.h"
+#include "ui_fwstate.h"
+
+#include <QMouseEvent>
+
+namespace
+{
+// Status windows alive; more than one only while a replaced one waits for its deletion.
+int liveWindows = 0;
+} // namespace
+
+Fwstate::Fwstate(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::Fwstate>())
+{
+    ui->setupUi(this);
+    setProperty("Form", true);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kWidth, kHeight);
+    setWindowTitle(ui->lab_Title->text());
+    IconHelper::instance()->setGlyph(ui->lab_Ico, QChar(0xF00A), 12);
+    IconHelper::instance()->setGlyph(ui->btnMenu_Close, QChar(0xF00D), 10);
+    connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QWidget::close);
+    followMainWindow();
+    ++liveWindows;
+}
+
+Fwstate::~Fwstate()
+{
+    --liveWindows;
+}
+
+bool Fwstate::exists()
+{
+    return liveWindows > 0;
+}
+
+void Fwstate::followMainWindow()
+{
+    move(settings().X - kWidth, settings().Y);
+}
+
+void Fwstate::recvstate(const QString &title, const QString &segmentLabel, const QString &article,
+                        const QString &publishedText)
+{
+    ui->titleEdit->setText(title == QStringLiteral("自定义内容") ? settings().Zdname : title);
+    ui->segmentEdit->setText(segmentLabel);
+    ui->totalEdit->setText(QString::number(article.size()));
+    ui->publishedEdit->setText(QString::number(publishedText.size()));
+    ui->remainingEdit->setText(QString::number(article.size() - publishedText.size()));
+    ui->progressEdit->setText(QString::number(double(publishedText.size()) / article.size() * 100.0, 'f', 2) +
+                              QLatin1Char('%'));
+}
+
+void Fwstate::recvzbgb(const int &x, const int &y)
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    followMainWindow();
+}
+
+void Fwstate::on_button_clicked()
+{
+    emit stopRequested();
+    close();
+}
+
+void Fwstate::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = event->globalPos() - pos();
+    }
+    event->accept();
+}
+
+void Fwstate::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPos() - dragOffset_);
+    event->accept();
+}
+
+void Fwstate::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging_ = false;
+    event->accept();
+}
