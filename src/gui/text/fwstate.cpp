@@ -4,7 +4,9 @@
 #include "gui/shell/iconhelper.h"
 #include "ui_fwstate.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace
 {
@@ -40,9 +42,27 @@ bool Fwstate::exists()
     return liveWindows > 0;
 }
 
+QPoint Fwstate::placeBeside(const QRect &main, const QRect &available)
+{
+    if (main.x() - kWidth >= available.left() || available.isEmpty())
+        return {main.x() - kWidth, main.y()};
+    return {main.x() + main.width(), main.y()};
+}
+
 void Fwstate::followMainWindow()
 {
-    move(settings().X - kWidth, settings().Y);
+    // The stored position is where a dragged main window stands; a main window never dragged
+    // stands at the left edge, where the left side would be off the desktop.
+    const Settings &values = settings();
+    QRect main(values.X, values.Y, values.Width, values.Height);
+    if (parentWidget() && values.X == 0 && values.Y == 0)
+        main = parentWidget()->frameGeometry();
+    else if (parentWidget())
+        main.setSize(parentWidget()->frameGeometry().size());
+    const QScreen *screen = QGuiApplication::screenAt(main.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(placeBeside(main, screen ? screen->availableGeometry() : QRect()));
 }
 
 void Fwstate::recvstate(const QString &title, const QString &segmentLabel, const QString &article,

@@ -28,11 +28,15 @@ public:
     /// True while a status window exists (from its construction to its destruction).
     static bool exists();
 
+    /// Where the window stands for a main window at `main`: directly left of it, or directly right
+    /// when the left side has no room inside `available` (a main window at the desktop's left edge).
+    static QPoint placeBeside(const QRect &main, const QRect &available);
+
 public slots:
     /// Fills the six fields; the title "自定义内容" shows as the progress name `Zdname`.
     void recvstate(const QString &title, const QString &segmentLabel, const QString &article,
                    const QString &publishedText);
-    /// The main window was dragged: moves to (`X` − 294, `Y`) of the stored position; the
+    /// The main window was dragged: moves beside it again (left of the stored `X`, `Y`); the
     /// arguments are not used.
     void recvzbgb(const int &x, const int &y);
 

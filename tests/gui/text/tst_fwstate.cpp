@@ -110,6 +110,23 @@ private slots:
         QCOMPARE(window.pos(), QPoint(700 - 294, 120));
     }
 
+    void standsWhereThereIsRoom_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("room on the left") << QRect(700, 120, 685, 475) << QPoint(700 - 294, 120);
+        QTest::newRow("exactly enough room") << QRect(294, 0, 685, 475) << QPoint(0, 0);
+        QTest::newRow("at the left edge") << QRect(0, 0, 685, 475) << QPoint(685, 0);
+        QTest::newRow("partly off the left edge") << QRect(100, 50, 600, 400) << QPoint(700, 50);
+    }
+
+    void standsWhereThereIsRoom()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QPoint, expected);
+        QCOMPARE(Fwstate::placeBeside(main, QRect(0, 0, 1920, 1040)), expected);
+    }
+
     void stopButtonAsksToStopAndCloses()
     {
         auto *window = new Fwstate;
