@@ -58,6 +58,13 @@ private:
         return list;
     }
 
+    static bool hasLabel(const frmMain &window, const QString &text)
+    {
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&text](const QLabel *label) { return label->text() == text; });
+    }
+
     static QPushButton *button(frmMain &window, const char *name)
     {
         return window.findChild<QPushButton *>(QLatin1String(name));
@@ -332,6 +339,8 @@ private slots:
         QVERIFY(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("床前明月光")));
+        // The count of the status bar follows the new text before any keystroke.
+        QVERIFY(hasLabel(window, QStringLiteral("总字数: 12")));
 
         // The raw clipboard: title "剪切板", the label reads 第1段 while the number stays.
         QGuiApplication::clipboard()->setText(QStringLiteral("举头望明月"));
@@ -339,6 +348,7 @@ private slots:
         QCOMPARE(window.session()->currentText().title, QStringLiteral("剪切板"));
         QCOMPARE(window.session()->currentText().segmentLabel(), QStringLiteral("第1段"));
         QCOMPARE(window.session()->currentText().fullText, QStringLiteral("举头望明月"));
+        QVERIFY(hasLabel(window, QStringLiteral("总字数: 5")));
     }
 
     void codeHintsComeFromTheUsersTable()
