@@ -165,7 +165,8 @@ void frmMain::connectOnline()
         commands_.insert(name, std::move(handler));
     });
     connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
-    commands_.insert(QStringLiteral("uploadcjSlot"), [this](const QString &) { uploadResult(true); });
+    commands_.insert(QStringLiteral("uploadcjSlot"),
+                     [this](const QString &) { online_->uploadResult(*session_, true); });
     connect(online_, &OnlinePanel::loggedInChanged, this, [this](bool loggedIn, const QString &name) {
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
@@ -194,33 +195,6 @@ void frmMain::createChatGroups()
 void frmMain::focusTypingArea()
 {
     ui->textEdit2->setFocus();
-}
-
-void frmMain::noteCurrentTextForUploads()
-{
-    online_->noteCurrentText(session_->currentText());
-}
-
-void frmMain::sessionReset()
-{
-    // Resets also run while the window is still being built, before the online panel exists.
-    if (online_)
-        online_->sessionReset();
-}
-
-void frmMain::uploadRecord(bool systemText)
-{
-    online_->uploadRecord(*session_, systemText);
-}
-
-void frmMain::allowResultUpload()
-{
-    online_->allowResultUpload();
-}
-
-void frmMain::uploadResult(bool manual)
-{
-    online_->uploadResult(*session_, manual);
 }
 
 void frmMain::connectCodeTable()
@@ -773,21 +747,6 @@ void frmMain::aboutSlot()
                        QStringLiteral("<br>墨竹中文网出品<br>感谢每一位跟打的朋友"),
                    3);
     box.exec();
-}
-
-void frmMain::sendResultAndContinue(const QString &shortLine)
-{
-    Q_UNUSED(shortLine)
-    PublishingCycle &cycle = publishing_->cycle();
-    chatGroups_->driver().sendResult(session_->finalSpeed().toDouble(), session_->wrongCount(),
-                                     cycle.isPublishing() && settings().Dl);
-    // Only a session that reached its end is finished here; the free-mode end is not.
-    cycle.sendResultAndContinue(session_->isFinished());
-}
-
-void frmMain::applyAutoSegmentChange(const SessionFigures &figures)
-{
-    publishing_->cycle().applyAutoSegmentChange(figures);
 }
 
 void frmMain::settingRecv(bool &codeTableChanged)

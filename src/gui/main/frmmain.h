@@ -15,7 +15,6 @@
 class ChatGroupPanel;
 class OnlinePanel;
 class PublishingPanel;
-struct SessionFigures;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -73,6 +72,8 @@ public:
     PublishingPanel *publishing() const { return publishing_; }
     /// The chat groups: the group menu and label, fetching from and sending to a group.
     ChatGroupPanel *chatGroups() const { return chatGroups_; }
+    /// The account and upload services; null while the window is being built.
+    OnlinePanel *online() const { return online_; }
     /// Gives the typing area the keyboard focus.
     void focusTypingArea();
 
@@ -103,20 +104,6 @@ public slots:
     void showTitleNotice(const QString &text, int durationMs);
     /// The tool tip of the status bar's segment label ("比赛认证段" on competition segments).
     void setSegmentToolTip(const QString &toolTip);
-    /// The automatic sending of a finished session's result, then the next published segment.
-    void sendResultAndContinue(const QString &shortLine);
-    /// Completion: the automatic segment change of the publisher.
-    void applyAutoSegmentChange(const SessionFigures &figures);
-    /// The current text as the uploads see it, after every installed text.
-    void noteCurrentTextForUploads();
-    /// A new session began: its result will be a first submission.
-    void sessionReset();
-    /// Completion: the typing record goes to the service.
-    void uploadRecord(bool systemText);
-    /// Completion of a certified text: its result may be uploaded.
-    void allowResultUpload();
-    /// The result upload: the automatic check at completion, or the manual upload.
-    void uploadResult(bool manual);
     /// The settings dialog saved: apply what the window shows of the settings.
     void settingRecv(bool &codeTableChanged);
 
