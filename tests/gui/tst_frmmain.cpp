@@ -216,6 +216,34 @@ private slots:
         QVERIFY(!modes.at(0)->isChecked());
     }
 
+    void groupLabelFollowsTheChosenGroup_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("label");
+        // Lurking shows its text alone; every other group follows "QQ群: ".
+        QTest::newRow("lurk") << QStringLiteral("潜水") << QStringLiteral("墨竹潜水中……");
+        QTest::newRow("web group") << QStringLiteral("墨竹中文网")
+                                   << QStringLiteral("QQ群: <font color='red';>墨竹中文网</font>");
+    }
+
+    void groupLabelFollowsTheChosenGroup()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, label);
+        settings().Gdhq = QStringLiteral("不处理");
+        frmMain window(*platform, *records);
+        QVERIFY(hasLabel(window, QStringLiteral("QQ群: ")));
+        QAction *choice = nullptr;
+        for (QAction *action : window.menus()->menu(QStringLiteral("换群"))->actions()) {
+            if (action->text() == entry)
+                choice = action;
+        }
+        QVERIFY(choice);
+        choice->trigger();
+        QVERIFY2(hasLabel(window, label), qPrintable(label));
+        QVERIFY(!hasLabel(window, QStringLiteral("QQ群: ")));
+    }
+
     void shortcutsReachTheirCommands()
     {
         frmMain window(*platform, *records);
