@@ -707,9 +707,7 @@ void frmMain::refreshStatusBar()
     statusLabels_[1]->setText(QStringLiteral("段号: ") + session_->currentText().segmentLabel());
     statusLabels_[2]->setToolTip(session_->currentText().title);
     statusLabels_[2]->setText(QStringLiteral("标题: ") + session_->currentText().title);
-    // Texts are installed while the window is still being built, before the group panel exists.
-    if (chatGroups_)
-        chatGroups_->refreshLabel();
+    chatGroups_->refreshLabel();
     statusLabels_[5]->setText(QStringLiteral("编码提示: "));
     statusLabels_[5]->setToolTip(QStringLiteral("单字词库格式为多多格式，即字+制表符(Tab键)+编码"));
 }
