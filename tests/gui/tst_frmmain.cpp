@@ -58,6 +58,13 @@ private:
         return list;
     }
 
+    static bool hasLabel(const frmMain &window, const QString &text)
+    {
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&text](const QLabel *label) { return label->text() == text; });
+    }
+
     static QPushButton *button(frmMain &window, const char *name)
     {
         return window.findChild<QPushButton *>(QLatin1String(name));
@@ -209,6 +216,34 @@ private slots:
         QVERIFY(!modes.at(0)->isChecked());
     }
 
+    void groupLabelFollowsTheChosenGroup_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("label");
+        // Lurking shows its text alone; every other group follows "QQ群: ".
+        QTest::newRow("lurk") << QStringLiteral("潜水") << QStringLiteral("墨竹潜水中……");
+        QTest::newRow("web group") << QStringLiteral("墨竹中文网")
+                                   << QStringLiteral("QQ群: <font color='red';>墨竹中文网</font>");
+    }
+
+    void groupLabelFollowsTheChosenGroup()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, label);
+        settings().Gdhq = QStringLiteral("不处理");
+        frmMain window(*platform, *records);
+        QVERIFY(hasLabel(window, QStringLiteral("QQ群: ")));
+        QAction *choice = nullptr;
+        for (QAction *action : window.menus()->menu(QStringLiteral("换群"))->actions()) {
+            if (action->text() == entry)
+                choice = action;
+        }
+        QVERIFY(choice);
+        choice->trigger();
+        QVERIFY2(hasLabel(window, label), qPrintable(label));
+        QVERIFY(!hasLabel(window, QStringLiteral("QQ群: ")));
+    }
+
     void shortcutsReachTheirCommands()
     {
         frmMain window(*platform, *records);
@@ -332,6 +367,8 @@ private slots:
         QVERIFY(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
                     ->toPlainText()
                     .startsWith(QStringLiteral("床前明月光")));
+        // The count of the status bar follows the new text before any keystroke.
+        QVERIFY(hasLabel(window, QStringLiteral("总字数: 12")));
 
         // The raw clipboard: title "剪切板", the label reads 第1段 while the number stays.
         QGuiApplication::clipboard()->setText(QStringLiteral("举头望明月"));
@@ -339,6 +376,7 @@ private slots:
         QCOMPARE(window.session()->currentText().title, QStringLiteral("剪切板"));
         QCOMPARE(window.session()->currentText().segmentLabel(), QStringLiteral("第1段"));
         QCOMPARE(window.session()->currentText().fullText, QStringLiteral("举头望明月"));
+        QVERIFY(hasLabel(window, QStringLiteral("总字数: 5")));
     }
 
     void codeHintsComeFromTheUsersTable()

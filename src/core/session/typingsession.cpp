@@ -117,7 +117,7 @@ void TypingSession::setRawTitle(const QString &title)
 {
     text_.title = title;
     text_.rawLabel = true;
-    emit statusChanged();
+    refreshStatus();
 }
 
 void TypingSession::setSegment(int segmentNumber, const QString &title)
@@ -125,7 +125,7 @@ void TypingSession::setSegment(int segmentNumber, const QString &title)
     text_.segment = segmentNumber;
     text_.rawLabel = false;
     text_.title = title;
-    emit statusChanged();
+    refreshStatus();
 }
 
 void TypingSession::setCurrentText(const QString &input)
@@ -147,7 +147,7 @@ void TypingSession::setCurrentText(const QString &input)
     placeholders_.choose(text, random_);
     text_.remaining = text.mid(pageSize() - lookBack());
     setReference(text.left(pageSize() + lookAhead()));
-    emit statusChanged();
+    refreshStatus();
     hooks_->textInstalled();
 }
 
@@ -272,6 +272,14 @@ void TypingSession::handleWrongWord()
     liveWrong_ = previousPagesWrong_ + currentPageWrong_;
     if (!finished_)
         shownWrong_ = liveWrong_;
+}
+
+void TypingSession::refreshStatus()
+{
+    emit statusChanged();
+    // The count and progress belong to the status bar too: without this they would show the
+    // previous text's length until the next keystroke.
+    bottomDynamicChange();
 }
 
 void TypingSession::bottomDynamicChange()
@@ -459,7 +467,7 @@ void TypingSession::restartText()
     }
     if (mode_ == Blind)
         emit colourSchemeRequested(true);
-    emit statusChanged();
+    refreshStatus();
     if (area_.text().isEmpty())
         richSlot();
     if (mode_ == Listen) {

@@ -210,6 +210,8 @@ private:
     bool setMaxLength();
     void handleWrongWord();
     void bottomDynamicChange();
+    /// `refreshStatusBar`: the labels of the window, then the count and progress.
+    void refreshStatus();
     void startClock();
     void tick();
     void updateTime();

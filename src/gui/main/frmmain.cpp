@@ -13,10 +13,9 @@
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
-#include "core/text/chatwindowdriver.h"
 #include "core/text/eventloopwaiter.h"
-#include "core/text/fetchmenu.h"
 #include "core/text/textloader.h"
+#include "gui/main/chatgrouppanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
@@ -78,7 +77,6 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     , ui(std::make_unique<Ui::frmMain>())
     , platform_(platform)
     , records_(records)
-    , groups_(platform.windowBridge(), AppInfo::programTitle() + QLatin1Char(' '))
 {
     ui->setupUi(this);
     createSession();
@@ -91,7 +89,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     fadeIn();
     connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QWidget::close);
     setupTray();
-    sxSlot();
+    createChatGroups();
     showMetricStrip();
     connectSession();
     connectCodeTable();
@@ -155,7 +153,6 @@ void frmMain::createSession()
     codeTable_ = new CodeTableService(settings(), *tableCache_, *scheduler_, *waiter_, this);
     codeTable_->loadCodeTable();
     hooks_ = std::make_unique<WindowSessionHooks>(*this, *codeTable_);
-    chatDriver_ = std::make_unique<ChatWindowDriver>(platform_.windowBridge(), groups_, *waiter_);
     session_->collections().load(QStringLiteral("."));
     session_->setHooks(hooks_.get());
 }
@@ -168,7 +165,8 @@ void frmMain::connectOnline()
         commands_.insert(name, std::move(handler));
     });
     connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
-    commands_.insert(QStringLiteral("uploadcjSlot"), [this](const QString &) { uploadResult(true); });
+    commands_.insert(QStringLiteral("uploadcjSlot"),
+                     [this](const QString &) { online_->uploadResult(*session_, true); });
     connect(online_, &OnlinePanel::loggedInChanged, this, [this](bool loggedIn, const QString &name) {
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
@@ -184,36 +182,19 @@ void frmMain::createPublishing()
     });
 }
 
+void frmMain::createChatGroups()
+{
+    chatGroups_ =
+        new ChatGroupPanel(*this, platform_.windowBridge(), *waiter_, *clipboard_, statusLabels_.front());
+    chatGroups_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    });
+    chatGroups_->sxSlot();
+}
+
 void frmMain::focusTypingArea()
 {
     ui->textEdit2->setFocus();
-}
-
-void frmMain::noteCurrentTextForUploads()
-{
-    online_->noteCurrentText(session_->currentText());
-}
-
-void frmMain::sessionReset()
-{
-    // Resets also run while the window is still being built, before the online panel exists.
-    if (online_)
-        online_->sessionReset();
-}
-
-void frmMain::uploadRecord(bool systemText)
-{
-    online_->uploadRecord(*session_, systemText);
-}
-
-void frmMain::allowResultUpload()
-{
-    online_->allowResultUpload();
-}
-
-void frmMain::uploadResult(bool manual)
-{
-    online_->uploadResult(*session_, manual);
 }
 
 void frmMain::connectCodeTable()
@@ -262,7 +243,7 @@ void frmMain::createTextLoader()
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     });
     online_->connectTexts(*textLoader_, *textSink_, *clipboard_);
-    chatDriver_->setWebGroupSender([this] { online_->sendToWebGroup(); });
+    chatGroups_->connectTexts(*textLoader_, *online_);
     TextLoader *loader = textLoader_.get();
     using Handler = void (TextLoader::*)();
     const QList<QPair<QString, Handler>> loaderCommands = {
@@ -412,8 +393,6 @@ void frmMain::layoutInit()
         label = new QLabel(statusBar_);
         statusBar_->addWidget(label, 1);
     }
-    statusLabels_.front()->setText(QStringLiteral("QQ群: "));
-    statusLabels_.front()->setTextFormat(Qt::RichText);
     statusLabels_.back()->setText(QStringLiteral("打字记录: "));
 
     splitter_ = new QSplitter(Qt::Vertical, ui->mywidget);
@@ -668,18 +647,11 @@ void frmMain::registerCommands()
         {QStringLiteral("fuwSlot"), &frmMain::fuwSlot},
         {QStringLiteral("stretchFactorSlot"), &frmMain::stretchFactorSlot},
         {QStringLiteral("aboutSlot"), &frmMain::aboutSlot},
-        {QStringLiteral("sxSlot"), &frmMain::sxSlot},
-        {QStringLiteral("changeGroupSlot"), &frmMain::changeGroupSlot},
-        {QStringLiteral("zdzwSlot"), &frmMain::zdzwSlot},
-        {QStringLiteral("cjSlot"), &frmMain::cjSlot},
     };
     for (const auto &entry : plainCommands) {
         const Handler handler = entry.second;
         commands_.insert(entry.first, [this, handler](const QString &) { (this->*handler)(); });
     }
-    commands_.insert(QStringLiteral("qmenuActionClick"),
-                     [this](const QString &text) { qmenuActionClick(text); });
-    commands_.insert(QStringLiteral("getWaySlot"), [this](const QString &text) { getWaySlot(text); });
 }
 
 void frmMain::runCommand(const QString &command, const QString &text)
@@ -735,10 +707,7 @@ void frmMain::refreshStatusBar()
     statusLabels_[1]->setText(QStringLiteral("段号: ") + session_->currentText().segmentLabel());
     statusLabels_[2]->setToolTip(session_->currentText().title);
     statusLabels_[2]->setText(QStringLiteral("标题: ") + session_->currentText().title);
-    statusLabels_[0]->setText(groups_.groupLabel() == ChatGroups::lurkLabel
-                                  ? groups_.groupLabel()
-                                  : QStringLiteral("QQ群: ") + groups_.groupLabel());
-    statusLabels_[0]->setToolTip(groups_.groupToolTip());
+    chatGroups_->refreshLabel();
     statusLabels_[5]->setText(QStringLiteral("编码提示: "));
     statusLabels_[5]->setToolTip(QStringLiteral("单字词库格式为多多格式，即字+制表符(Tab键)+编码"));
 }
@@ -778,92 +747,14 @@ void frmMain::aboutSlot()
     box.exec();
 }
 
-bool frmMain::isLoggedIn() const
-{
-    return online_ && online_->isLoggedIn();
-}
-
-void frmMain::sxSlot()
-{
-    groups_.refresh();
-    if (QMenu *menu = menus_->menu(QStringLiteral("换群")))
-        menus_->refill(menu, groups_.menuEntries());
-}
-
-void frmMain::resolveGroup(const ChatGroups::Resolution &resolution)
-{
-    if (!resolution.notice.isEmpty())
-        showTitleNotice(resolution.notice, -1);
-    refreshStatusBar();
-}
-
-void frmMain::qmenuActionClick(const QString &text)
-{
-    ChatGroups::Resolution resolution;
-    const bool fetch = groups_.choose(text, isLoggedIn(), &resolution);
-    resolveGroup(resolution);
-    if (fetch)
-        zdzwSlot();
-}
-
-void frmMain::zdzwSlot()
-{
-    const QString notice = groups_.fetchNotice();
-    if (!notice.isEmpty())
-        showTitleNotice(notice, -1);
-    if (groups_.groupName() == ChatGroups::webGroup) {
-        online_->loadTextFromWebGroup();
-        return;
-    }
-    chatDriver_->fetch([this] { return textLoader_->sdzwSlot(); });
-}
-
-void frmMain::cjSlot()
-{
-    clipboard_->setText(session_->shortLine());
-    sendToGroup();
-}
-
-void frmMain::sendToGroup()
-{
-    chatDriver_->sendToGroup();
-}
-
-void frmMain::sendResultAndContinue(const QString &shortLine)
-{
-    Q_UNUSED(shortLine)
-    PublishingCycle &cycle = publishing_->cycle();
-    chatDriver_->sendResult(session_->finalSpeed().toDouble(), session_->wrongCount(),
-                            cycle.isPublishing() && settings().Dl);
-    // Only a session that reached its end is finished here; the free-mode end is not.
-    cycle.sendResultAndContinue(session_->isFinished());
-}
-
-void frmMain::applyAutoSegmentChange(const SessionFigures &figures)
-{
-    publishing_->cycle().applyAutoSegmentChange(figures);
-}
-
 void frmMain::settingRecv(bool &codeTableChanged)
 {
     shortcutSlot();
     showMetricStrip();
     if (codeTableChanged)
         codeTable_->settingsChanged();
-    resolveGroup(groups_.getHwnd(isLoggedIn()));
+    chatGroups_->settingsChanged();
     session_->keyMonitor().rebuildKeyLists(settings());
-}
-
-void frmMain::changeGroupSlot()
-{
-    ChatGroups::Resolution resolution;
-    groups_.changeGroup(isLoggedIn(), &resolution);
-    resolveGroup(resolution);
-}
-
-void frmMain::getWaySlot(const QString &text)
-{
-    FetchMenu::chooseGetWay(FetchMenu::getWayOf(text));
 }
 
 void frmMain::showTitleNotice(const QString &text, int durationMs)
@@ -883,12 +774,6 @@ void frmMain::showTitleNotice(const QString &text, int durationMs)
 void frmMain::setSegmentToolTip(const QString &toolTip)
 {
     statusLabels_[1]->setToolTip(toolTip);
-}
-
-void frmMain::minimiseGroupWindow()
-{
-    if (groups_.groupWindow() != 0)
-        platform_.windowBridge().minimize(groups_.groupWindow());
 }
 
 void frmMain::contextMenuEvent(QContextMenuEvent *event)

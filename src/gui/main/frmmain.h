@@ -6,18 +6,15 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
-#include "core/text/chatgroups.h"
-
 #include <QHash>
 
 #include <array>
 #include <functional>
 #include <memory>
 
-class ChatWindowDriver;
+class ChatGroupPanel;
 class OnlinePanel;
 class PublishingPanel;
-struct SessionFigures;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -73,6 +70,10 @@ public:
     CodeTableService *codeTable() const { return codeTable_; }
     /// The running publication, its status window and the publisher.
     PublishingPanel *publishing() const { return publishing_; }
+    /// The chat groups: the group menu and label, fetching from and sending to a group.
+    ChatGroupPanel *chatGroups() const { return chatGroups_; }
+    /// The account and upload services; null while the window is being built.
+    OnlinePanel *online() const { return online_; }
     /// Gives the typing area the keyboard focus.
     void focusTypingArea();
 
@@ -99,40 +100,10 @@ public slots:
     /// "界面比例设置": asks for the stretch factors of the three work areas.
     void stretchFactorSlot();
     void aboutSlot();
-    /// "刷新" of the group menu: lists the chat groups again.
-    void sxSlot();
-    /// A choice in the group menu.
-    void qmenuActionClick(const QString &text);
-    /// Switches to the next chat group.
-    void changeGroupSlot();
-    /// Chooses how texts are fetched from the chat window.
-    void getWaySlot(const QString &text);
     /// Shows a notice in the title label for a time (-1: until replaced).
     void showTitleNotice(const QString &text, int durationMs);
     /// The tool tip of the status bar's segment label ("比赛认证段" on competition segments).
     void setSegmentToolTip(const QString &toolTip);
-    /// Minimises the chosen chat group's window, if there is one.
-    void minimiseGroupWindow();
-    /// Fetches the last segment from the chosen chat group.
-    void zdzwSlot();
-    /// Puts the result line on the clipboard and sends it to the chat group.
-    void cjSlot();
-    /// Pastes the clipboard into the chat group and sends it.
-    void sendToGroup();
-    /// The automatic sending of a finished session's result, then the next published segment.
-    void sendResultAndContinue(const QString &shortLine);
-    /// Completion: the automatic segment change of the publisher.
-    void applyAutoSegmentChange(const SessionFigures &figures);
-    /// The current text as the uploads see it, after every installed text.
-    void noteCurrentTextForUploads();
-    /// A new session began: its result will be a first submission.
-    void sessionReset();
-    /// Completion: the typing record goes to the service.
-    void uploadRecord(bool systemText);
-    /// Completion of a certified text: its result may be uploaded.
-    void allowResultUpload();
-    /// The result upload: the automatic check at completion, or the manual upload.
-    void uploadResult(bool manual);
     /// The settings dialog saved: apply what the window shows of the settings.
     void settingRecv(bool &codeTableChanged);
 
@@ -159,6 +130,7 @@ private:
     void connectCodeTable();
     void connectOnline();
     void createPublishing();
+    void createChatGroups();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -171,8 +143,6 @@ private:
     void setupTray();
     void buildMenus();
     void registerCommands();
-    void resolveGroup(const ChatGroups::Resolution &resolution);
-    bool isLoggedIn() const;
     void fadeIn();
 
     std::unique_ptr<Ui::frmMain> ui;
@@ -191,9 +161,9 @@ private:
     std::unique_ptr<EventLoopWaiter> waiter_;
     std::unique_ptr<WindowTextSink> textSink_;
     std::unique_ptr<TextLoader> textLoader_;
-    std::unique_ptr<ChatWindowDriver> chatDriver_;
     OnlinePanel *online_ = nullptr;
     PublishingPanel *publishing_ = nullptr;
+    ChatGroupPanel *chatGroups_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
@@ -205,7 +175,6 @@ private:
     MenuBuilder *menus_ = nullptr;
     QMenu *contextMenu_ = nullptr;
     QHash<QString, std::function<void(const QString &)>> commands_;
-    ChatGroups groups_;
     int titleNoticeSerial_ = 0;
 
     bool windowReady_ = false;

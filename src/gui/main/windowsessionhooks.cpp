@@ -2,8 +2,11 @@
 
 #include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
+#include "core/session/typingsession.h"
 #include "core/text/symbolreplacement.h"
+#include "gui/main/chatgrouppanel.h"
 #include "gui/main/frmmain.h"
+#include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
 
 WindowSessionHooks::WindowSessionHooks(frmMain &window, CodeTableService &codeTable)
@@ -24,7 +27,7 @@ void WindowSessionHooks::settingsChanged()
 
 void WindowSessionHooks::textInstalled()
 {
-    window_.noteCurrentTextForUploads();
+    window_.online()->noteCurrentText(window_.session()->currentText());
     codeTable_.textInstalled();
 }
 
@@ -47,35 +50,43 @@ void WindowSessionHooks::textLoaded()
 
 void WindowSessionHooks::sendResultAndContinue(const QString &shortLine)
 {
-    window_.sendResultAndContinue(shortLine);
+    Q_UNUSED(shortLine)
+    const TypingSession &session = *window_.session();
+    PublishingCycle &cycle = window_.publishing()->cycle();
+    window_.chatGroups()->driver().sendResult(session.finalSpeed().toDouble(), session.wrongCount(),
+                                              cycle.isPublishing() && settings().Dl);
+    // Only a session that reached its end is finished here; the free-mode end is not.
+    cycle.sendResultAndContinue(session.isFinished());
 }
 
 void WindowSessionHooks::applyAutoSegmentChange(const SessionFigures &figures)
 {
-    window_.applyAutoSegmentChange(figures);
+    window_.publishing()->cycle().applyAutoSegmentChange(figures);
 }
 
 void WindowSessionHooks::uploadRecord(bool systemText)
 {
-    window_.uploadRecord(systemText);
+    window_.online()->uploadRecord(*window_.session(), systemText);
 }
 
 void WindowSessionHooks::allowResultUpload()
 {
-    window_.allowResultUpload();
+    window_.online()->allowResultUpload();
 }
 
 void WindowSessionHooks::autoUploadCheck()
 {
-    window_.uploadResult(false);
+    window_.online()->uploadResult(*window_.session(), false);
 }
 
 void WindowSessionHooks::uploadResult()
 {
-    window_.uploadResult(true);
+    window_.online()->uploadResult(*window_.session(), true);
 }
 
 void WindowSessionHooks::sessionReset()
 {
-    window_.sessionReset();
+    // Resets also run while the window is still being built, before the online panel exists.
+    if (OnlinePanel *online = window_.online())
+        online->sessionReset();
 }

@@ -3,6 +3,7 @@
 #include "core/codetable/codetableservice.h"
 #include "core/session/typingsession.h"
 #include "core/text/waiter.h"
+#include "gui/main/chatgrouppanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/publishingpanel.h"
 #include "gui/shell/messageboxes.h"
@@ -112,10 +113,10 @@ void WindowTextSink::requestTextInfo() {}
 
 void WindowTextSink::minimiseGroupWindow()
 {
-    window_.minimiseGroupWindow();
+    window_.chatGroups()->minimiseGroupWindow();
 }
 
 void WindowTextSink::sendToGroup()
 {
-    window_.sendToGroup();
+    window_.chatGroups()->sendToGroup();
 }

@@ -6,6 +6,7 @@
 #include "core/online/onlinevalues.h"
 #include "core/session/typingsession.h"
 #include "fakes/fakenetworkaccessmanager.h"
+#include "gui/main/chatgrouppanel.h"
 #include "gui/main/frmmain.h"
 #include "platform/platform.h"
 
@@ -59,6 +60,8 @@ private slots:
     void randomTextTypedToTheEndIsUploaded();
     void webGroupFetchesAndReceives();
     void webGroupWhileLoggedOut();
+    void everyLoaderLeavesTheFocusInTheTypingArea_data();
+    void everyLoaderLeavesTheFocusInTheTypingArea();
 
 private:
     void startWindow(bool loggedIn);
@@ -230,7 +233,7 @@ void TestOnlineWindow::webGroupFetchesAndReceives()
 
     // Sending reaches the web group with the current title and the clipboard text.
     QGuiApplication::clipboard()->setText(QStringLiteral("第4段 速度88.00 击键5.00"));
-    window_->sendToGroup();
+    window_->chatGroups()->sendToGroup();
     QTRY_COMPARE(sent(QStringLiteral("/Api/Rank/sendToWebGroup")).size(), 1);
     const QByteArray body = sent(QStringLiteral("/Api/Rank/sendToWebGroup")).first().body;
     QCOMPARE(field(body, QStringLiteral("title")), QStringLiteral("静夜思"));
@@ -250,6 +253,39 @@ void TestOnlineWindow::webGroupWhileLoggedOut()
     window_->runCommand(QStringLiteral("cjSlot"));
     QVERIFY(title().contains(QStringLiteral("请先登录")));
     QVERIFY(sent(QStringLiteral("/Api/Rank/sendToWebGroup")).isEmpty());
+}
+
+void TestOnlineWindow::everyLoaderLeavesTheFocusInTheTypingArea_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("common characters")
+        << QStringLiteral("qwSlot") << QString() << QStringLiteral("常用单字前五百");
+    QTest::newRow("clipboard") << QStringLiteral("getClipboard") << QString() << QStringLiteral("剪切板");
+    QTest::newRow("random text") << QStringLiteral("getRandomTextSlot") << QString() << kTitle;
+    QTest::newRow("web group") << QStringLiteral("qmenuActionClick") << QStringLiteral("墨竹中文网")
+                               << QStringLiteral("静夜思");
+}
+
+void TestOnlineWindow::everyLoaderLeavesTheFocusInTheTypingArea()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    startWindow(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("举头望明月"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // As after a finished session, the reference area holds the focus when the next text comes.
+    auto *reference = window_->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    auto *typing = window_->findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+    reference->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), reference);
+
+    window_->runCommand(command, text);
+    QTRY_COMPARE(window_->session()->currentText().title, title);
+    QTRY_COMPARE(QApplication::focusWidget(), typing);
 }
 
 QTEST_MAIN(TestOnlineWindow)

@@ -58,6 +58,8 @@ private slots:
     void clearingTheResultTable();
     void returnRunsThePauseShortcutHook();
     void progressDisplay();
+    void installingATextRefreshesTheCount_data();
+    void installingATextRefreshesTheCount();
     void freeModeTimeLimitEndsTheSession();
     void collectionsFollowTheTyping();
 };
@@ -617,6 +619,45 @@ void TestTypingSession::progressDisplay()
     QCOMPARE(rig.session->countText(), QStringLiteral("总字数: 2"));
     QCOMPARE(rig.session->statusTitleText(), QStringLiteral("标题: "));
     QCOMPARE(rig.session->position(), 2);
+}
+
+void TestTypingSession::installingATextRefreshesTheCount_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("progress");
+    // loadText restarts first; a bare install keeps the position typed so far.
+    QTest::newRow("loadText") << QStringLiteral("loadText") << QStringLiteral("进度: 0.00%");
+    QTest::newRow("setCurrentText") << QStringLiteral("setCurrentText") << QStringLiteral("进度: 20.00%");
+    QTest::newRow("published segment") << QStringLiteral("segment") << QStringLiteral("进度: 20.00%");
+}
+
+void TestTypingSession::installingATextRefreshesTheCount()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, progress);
+    SessionRig rig;
+    rig.start();
+    rig.session->loadText(1, QStringLiteral("春晓"), kPoem);
+    rig.commit(QStringLiteral("春"));
+    QCOMPARE(rig.session->countText(), QStringLiteral("总字数: 10"));
+
+    // What the window reads each time it is told to redraw the count.
+    QStringList shown;
+    QObject::connect(rig.session.get(), &TypingSession::progressChanged, rig.session.get(), [&] {
+        shown << rig.session->countText() + QLatin1Char(' ') + rig.session->progressText();
+    });
+    const QString next = QStringLiteral("床前明月光");
+    if (way == QLatin1String("loadText")) {
+        rig.session->loadText(2, QStringLiteral("静夜思"), next);
+    } else if (way == QLatin1String("segment")) {
+        rig.session->setSegment(2, QStringLiteral("静夜思"));
+        rig.session->setCurrentText(next);
+    } else {
+        rig.session->setCurrentText(next);
+    }
+    QCOMPARE(rig.session->currentText().totalLength, 5);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), QStringLiteral("总字数: 5 ") + progress);
 }
 
 void TestTypingSession::freeModeTimeLimitEndsTheSession()

@@ -3,6 +3,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/session/typingsession.h"
+#include "gui/main/chatgrouppanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/publishingpanel.h"
@@ -110,8 +111,8 @@ private slots:
         frmMain window(*platform, records);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.sxSlot();
-        window.qmenuActionClick(QStringLiteral("跟打练习群"));
+        window.chatGroups()->sxSlot();
+        window.chatGroups()->qmenuActionClick(QStringLiteral("跟打练习群"));
 
         // The article goes through the publisher: entry "剪切板", segments of 12 characters.
         const QString article =
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(status && status->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(status));
         // The status window is no chat group.
-        window.sxSlot();
+        window.chatGroups()->sxSlot();
         QVERIFY(!window.menus()->actions(QStringLiteral("qmenuActionClick")).isEmpty());
         for (QAction *entry : window.menus()->actions(QStringLiteral("qmenuActionClick")))
             QVERIFY(entry->text() != QStringLiteral("发文状态"));

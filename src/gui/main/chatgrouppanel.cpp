@@ -1,0 +1,135 @@
+#include "gui/main/chatgrouppanel.h"
+
+#include "core/app/appinfo.h"
+#include "core/session/clipboard.h"
+#include "core/session/typingsession.h"
+#include "core/text/fetchmenu.h"
+#include "core/text/textloader.h"
+#include "gui/main/frmmain.h"
+#include "gui/main/menubuilder.h"
+#include "gui/main/onlinepanel.h"
+
+#include <QLabel>
+#include <QMenu>
+
+ChatGroupPanel::ChatGroupPanel(frmMain &window, WindowBridge &bridge, Waiter &waiter, Clipboard &clipboard,
+                               QLabel *label)
+    : QObject(&window)
+    , window_(window)
+    , bridge_(bridge)
+    , clipboard_(clipboard)
+    , label_(label)
+    , groups_(bridge, AppInfo::programTitle() + QLatin1Char(' '))
+    , driver_(bridge, groups_, waiter)
+{
+    label_->setText(QStringLiteral("QQ群: "));
+    label_->setTextFormat(Qt::RichText);
+}
+
+void ChatGroupPanel::registerCommands(const CommandRegistrar &add)
+{
+    using Handler = void (ChatGroupPanel::*)();
+    const QList<QPair<QString, Handler>> plainCommands = {
+        {QStringLiteral("sxSlot"), &ChatGroupPanel::sxSlot},
+        {QStringLiteral("changeGroupSlot"), &ChatGroupPanel::changeGroupSlot},
+        {QStringLiteral("zdzwSlot"), &ChatGroupPanel::zdzwSlot},
+        {QStringLiteral("cjSlot"), &ChatGroupPanel::cjSlot},
+    };
+    for (const auto &entry : plainCommands) {
+        const Handler handler = entry.second;
+        add(entry.first, [this, handler](const QString &) { (this->*handler)(); });
+    }
+    add(QStringLiteral("qmenuActionClick"), [this](const QString &text) { qmenuActionClick(text); });
+    add(QStringLiteral("getWaySlot"), [this](const QString &text) { getWaySlot(text); });
+}
+
+void ChatGroupPanel::connectTexts(TextLoader &loader, OnlinePanel &online)
+{
+    loader_ = &loader;
+    online_ = &online;
+    driver_.setWebGroupSender([this] { online_->sendToWebGroup(); });
+}
+
+bool ChatGroupPanel::isLoggedIn() const
+{
+    return online_ && online_->isLoggedIn();
+}
+
+void ChatGroupPanel::refreshLabel()
+{
+    label_->setText(groups_.groupLabel() == ChatGroups::lurkLabel
+                        ? groups_.groupLabel()
+                        : QStringLiteral("QQ群: ") + groups_.groupLabel());
+    label_->setToolTip(groups_.groupToolTip());
+}
+
+void ChatGroupPanel::settingsChanged()
+{
+    resolveGroup(groups_.getHwnd(isLoggedIn()));
+}
+
+void ChatGroupPanel::minimiseGroupWindow()
+{
+    if (groups_.groupWindow() != 0)
+        bridge_.minimize(groups_.groupWindow());
+}
+
+void ChatGroupPanel::sxSlot()
+{
+    groups_.refresh();
+    MenuBuilder *menus = window_.menus();
+    if (QMenu *menu = menus ? menus->menu(QStringLiteral("换群")) : nullptr)
+        menus->refill(menu, groups_.menuEntries());
+}
+
+void ChatGroupPanel::resolveGroup(const ChatGroups::Resolution &resolution)
+{
+    if (!resolution.notice.isEmpty())
+        window_.showTitleNotice(resolution.notice, -1);
+    window_.refreshStatusBar();
+}
+
+void ChatGroupPanel::qmenuActionClick(const QString &text)
+{
+    ChatGroups::Resolution resolution;
+    const bool fetch = groups_.choose(text, isLoggedIn(), &resolution);
+    resolveGroup(resolution);
+    if (fetch)
+        zdzwSlot();
+}
+
+void ChatGroupPanel::changeGroupSlot()
+{
+    ChatGroups::Resolution resolution;
+    groups_.changeGroup(isLoggedIn(), &resolution);
+    resolveGroup(resolution);
+}
+
+void ChatGroupPanel::getWaySlot(const QString &text)
+{
+    FetchMenu::chooseGetWay(FetchMenu::getWayOf(text));
+}
+
+void ChatGroupPanel::zdzwSlot()
+{
+    const QString notice = groups_.fetchNotice();
+    if (!notice.isEmpty())
+        window_.showTitleNotice(notice, -1);
+    if (groups_.groupName() == ChatGroups::webGroup) {
+        if (online_)
+            online_->loadTextFromWebGroup();
+        return;
+    }
+    driver_.fetch([this] { return loader_ && loader_->sdzwSlot(); });
+}
+
+void ChatGroupPanel::cjSlot()
+{
+    clipboard_.setText(window_.session()->shortLine());
+    sendToGroup();
+}
+
+void ChatGroupPanel::sendToGroup()
+{
+    driver_.sendToGroup();
+}
