@@ -377,6 +377,14 @@ private slots:
         QCOMPARE(window.session()->currentText().segmentLabel(), QStringLiteral("第1段"));
         QCOMPARE(window.session()->currentText().fullText, QStringLiteral("举头望明月"));
         QVERIFY(hasLabel(window, QStringLiteral("总字数: 5")));
+        QVERIFY(hasLabel(window, QStringLiteral("标题: 剪切板")));
+
+        // Free mode names no text; the count is what has been typed.
+        window.runCommand(QStringLiteral("zySlot"));
+        QVERIFY(hasLabel(window, QStringLiteral("标题: ")));
+        QVERIFY(!hasLabel(window, QStringLiteral("标题: 剪切板")));
+        window.runCommand(QStringLiteral("gdSlot"));
+        QVERIFY(hasLabel(window, QStringLiteral("标题: 剪切板")));
     }
 
     void codeHintsComeFromTheUsersTable()

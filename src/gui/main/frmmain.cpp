@@ -361,6 +361,8 @@ void frmMain::showCaptions()
 void frmMain::showProgress()
 {
     progressBar_->setValue(session_->progressValue());
+    // Free mode has no text to name: the title label is emptied there, and named again elsewhere.
+    statusLabels_[2]->setText(session_->statusTitleText());
     statusLabels_[3]->setText(session_->countText());
     statusLabels_[4]->setText(session_->progressText());
 }
