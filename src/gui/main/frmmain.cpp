@@ -20,6 +20,7 @@
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
+#include "gui/main/settingspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/windowsessionhooks.h"
@@ -172,6 +173,12 @@ void frmMain::connectOnline()
     });
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
     online_->start();
+    // The settings dialog tells the service the names when logged in.
+    auto *settingsPanel = new SettingsPanel(*this, *online_);
+    settingsPanel->registerCommands(
+        [this](const QString &name, std::function<void(const QString &)> handler) {
+            commands_.insert(name, std::move(handler));
+        });
 }
 
 void frmMain::createPublishing()

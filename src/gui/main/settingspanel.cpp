@@ -1,0 +1,47 @@
+#include "gui/main/settingspanel.h"
+
+#include "core/app/settingsstore.h"
+#include "core/online/httpapi.h"
+#include "gui/main/frmmain.h"
+#include "gui/main/onlinepanel.h"
+#include "gui/settings/setting.h"
+
+SettingsPanel::SettingsPanel(frmMain &window, OnlinePanel &online)
+    : QObject(&window)
+    , window_(window)
+    , online_(online)
+{
+}
+
+void SettingsPanel::registerCommands(const CommandRegistrar &add)
+{
+    add(QStringLiteral("showSetting"), [this](const QString &) { showSetting(); });
+}
+
+void SettingsPanel::showSetting()
+{
+    if (dialog_) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
+    dialog_ = new Setting(&window_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog_, &Setting::stored, this, &SettingsPanel::sendNames);
+    connect(dialog_, &Setting::setting, &window_, &frmMain::settingRecv);
+    dialog_->show();
+}
+
+void SettingsPanel::sendNames()
+{
+    if (!online_.isLoggedIn())
+        return;
+    // A failed request has no visible effect.
+    auto *api = new HttpAPI(this);
+    api->updateSetting([api](bool, ReplyList) { api->deleteLater(); }, settings().ShuRuFa, settings().Jpname);
+}
+
+Setting *SettingsPanel::dialog() const
+{
+    return dialog_;
+}

@@ -1,0 +1,87 @@
+#include "core/app/settingsstore.h"
+#include "core/app/typingrecords.h"
+#include "gui/main/frmmain.h"
+#include "gui/main/menubuilder.h"
+#include "gui/main/settingspanel.h"
+#include "gui/settings/setting.h"
+#include "gui/settings/switchbutton.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main window opens the settings dialog and re-applies what it stores.
+class TestSettingsPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir workDir;
+    std::unique_ptr<Platform> platform = Platform::createNull();
+    std::unique_ptr<QSettings> recordStore;
+    std::unique_ptr<TypingRecords> records;
+
+    static QList<Setting *> openDialogs()
+    {
+        QList<Setting *> open;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<Setting *>(w); dialog && dialog->isVisible())
+                open << dialog;
+        }
+        return open;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(workDir.isValid());
+        QDir::setCurrent(workDir.path());
+        recordStore = std::make_unique<QSettings>(workDir.filePath(QStringLiteral("records.ini")),
+                                                  QSettings::IniFormat);
+        records = std::make_unique<TypingRecords>(*recordStore);
+    }
+    void init() { settings() = Settings(); }
+
+    void showSettingOpensOneModalDialog()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        QVERIFY(openDialogs().isEmpty());
+        window.runCommand(QStringLiteral("showSetting"), QStringLiteral("设置"));
+        QCOMPARE(openDialogs().size(), 1);
+        QCOMPARE(openDialogs().front()->windowModality(), Qt::ApplicationModal);
+        window.runCommand(QStringLiteral("showSetting"), QStringLiteral("设置"));
+        QCOMPARE(openDialogs().size(), 1);
+        QPointer<Setting> dialog = openDialogs().front();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog); // deleted once closed
+    }
+
+    void okReappliesMetricStripAndShortcuts()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("speedBtn"))->isVisible());
+        window.runCommand(QStringLiteral("showSetting"));
+        Setting *dialog = window.findChild<SettingsPanel *>()->dialog();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<SwitchButton *>(QStringLiteral("Showcj")), Qt::LeftButton);
+        auto *key = dialog->findChild<QLineEdit *>(QStringLiteral("Kjsz"));
+        key->setText(QStringLiteral("F6"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+
+        QVERIFY(!settings().Showcj);
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("speedBtn"))->isVisible());
+        const QList<QAction *> entries = window.menus()->actions(QStringLiteral("showSetting"));
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.last()->shortcut(), QKeySequence(Qt::Key_F6));
+    }
+};
+
+QTEST_MAIN(TestSettingsPanel)
+#include "tst_settingspanel.moc"
