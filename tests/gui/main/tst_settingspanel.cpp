@@ -1,5 +1,6 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
+#include "core/codetable/codetableservice.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/settingspanel.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -62,6 +65,24 @@ private slots:
         QTRY_VERIFY(!dialog); // deleted once closed
     }
 
+    void bothMenuEntriesOpenTheDialog()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        const QList<QAction *> entries = window.menus()->actions(QStringLiteral("showSetting"));
+        QCOMPARE(entries.size(), 2); // main menu and context menu
+        for (QAction *entry : entries) {
+            QCOMPARE(entry->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("设置"));
+            entry->trigger();
+            QCOMPARE(openDialogs().size(), 1);
+            QPointer<Setting> dialog = openDialogs().front();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTRY_VERIFY(!dialog);
+        }
+        // The default key F1 sits on one of them.
+        QCOMPARE(entries.last()->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
     void okReappliesMetricStripAndShortcuts()
     {
         frmMain window(*platform, *records);
@@ -80,6 +101,27 @@ private slots:
         const QList<QAction *> entries = window.menus()->actions(QStringLiteral("showSetting"));
         QVERIFY(!entries.isEmpty());
         QCOMPARE(entries.last()->shortcut(), QKeySequence(Qt::Key_F6));
+    }
+
+    void choosingAnotherCodeTableReloadsIt()
+    {
+        settings().BianMa = QStringLiteral("missing.txt");
+        frmMain window(*platform, *records);
+        window.show();
+        QVERIFY(!window.codeTable()->passTable()); // nothing opened
+        QVERIFY(QDir().mkpath(QStringLiteral("编码文件")));
+        QFile table(QStringLiteral("编码文件/small.txt"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(QStringLiteral("工\ta\n中国\tkhlg\n").toUtf8());
+        table.close();
+
+        window.runCommand(QStringLiteral("showSetting"));
+        Setting *dialog = window.findChild<SettingsPanel *>()->dialog();
+        dialog->findChild<QComboBox *>(QStringLiteral("BianMa"))->setCurrentText(QStringLiteral("small.txt"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        QCOMPARE(settings().BianMa, QStringLiteral("small.txt"));
+        QVERIFY(window.codeTable()->passTable());
+        QVERIFY(QFile::remove(QStringLiteral("编码文件/small.txt")));
     }
 };
 
