@@ -1,6 +1,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/codetable/codetableservice.h"
+#include "core/online/onlinevalues.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/settingspanel.h"
@@ -15,8 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 // The main window opens the settings dialog and re-applies what it stores.
 class TestSettingsPanel : public QObject
@@ -122,6 +126,52 @@ private slots:
         QCOMPARE(settings().BianMa, QStringLiteral("small.txt"));
         QVERIFY(window.codeTable()->passTable());
         QVERIFY(QFile::remove(QStringLiteral("编码文件/small.txt")));
+    }
+
+    // OK tells the service the input method and keyboard names, but only when logged in.
+    void okSendsTheNamesWhenLoggedIn_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("logged in") << true;
+        QTest::newRow("logged out") << false;
+    }
+    void okSendsTheNamesWhenLoggedIn()
+    {
+        QFETCH(bool, loggedIn);
+        QTcpServer service;
+        QVERIFY(service.listen(QHostAddress::LocalHost));
+        QByteArray received;
+        connect(&service, &QTcpServer::newConnection, this, [&service, &received] {
+            QTcpSocket *socket = service.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
+                received += socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                socket->disconnectFromHost();
+            });
+        });
+        settings().ServiceUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort());
+        frmMain window(*platform, *records);
+        window.show();
+        QTest::qWait(100); // the start-up requests
+        received.clear();
+        onlineValues().token = loggedIn ? QStringLiteral("token-1") : QString();
+
+        window.runCommand(QStringLiteral("showSetting"));
+        Setting *dialog = window.findChild<SettingsPanel *>()->dialog();
+        dialog->findChild<QLineEdit *>(QStringLiteral("ShuRuFa"))->setText(QStringLiteral("五笔&拼音"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("Jpname"))->setText(QStringLiteral("G80"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        if (loggedIn) {
+            QTRY_VERIFY(received.contains("/Api/Setting/updateSetting"));
+            QTRY_VERIFY(received.contains("keyboard=G80"));
+            const QUrlQuery body(QString::fromUtf8(received.mid(received.indexOf("\r\n\r\n") + 4)));
+            QCOMPARE(body.queryItemValue(QStringLiteral("inputMethod"), QUrl::FullyDecoded),
+                     QStringLiteral("五笔&amp;拼音"));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!received.contains("updateSetting"));
+        }
+        onlineValues().token.clear();
     }
 };
 
