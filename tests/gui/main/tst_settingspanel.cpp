@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
+
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <memory>
 
 // The main window opens the settings dialog and re-applies what it stores.
 class TestSettingsPanel : public QObject
@@ -140,20 +143,41 @@ private slots:
         QFETCH(bool, loggedIn);
         QTcpServer service;
         QVERIFY(service.listen(QHostAddress::LocalHost));
-        QByteArray received;
-        connect(&service, &QTcpServer::newConnection, this, [&service, &received] {
+        // Whole requests only: a request may arrive in several pieces, and the answer must wait
+        // for its body.
+        QList<QByteArray> requests;
+        connect(&service, &QTcpServer::newConnection, this, [&service, &requests] {
             QTcpSocket *socket = service.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
-                received += socket->readAll();
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, &requests] {
+                *buffer += socket->readAll();
+                const int headerEnd = buffer->indexOf("\r\n\r\n");
+                if (headerEnd < 0)
+                    return;
+                const QByteArray headers = buffer->left(headerEnd).toLower();
+                const int lengthAt = headers.indexOf("content-length:");
+                const int length =
+                    lengthAt < 0 ? 0
+                                 : headers.mid(lengthAt + 15, headers.indexOf('\r', lengthAt) - lengthAt - 15)
+                                       .trimmed()
+                                       .toInt();
+                if (buffer->size() < headerEnd + 4 + length)
+                    return;
+                requests.append(*buffer);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
                 socket->disconnectFromHost();
             });
         });
+        const auto updateRequest = [&requests] {
+            for (const QByteArray &request : requests) {
+                if (request.contains("/Api/Setting/updateSetting"))
+                    return request;
+            }
+            return QByteArray();
+        };
         settings().ServiceUrl = QStringLiteral("http://127.0.0.1:%1").arg(service.serverPort());
         frmMain window(*platform, *records);
         window.show();
-        QTest::qWait(100); // the start-up requests
-        received.clear();
         onlineValues().token = loggedIn ? QStringLiteral("token-1") : QString();
 
         window.runCommand(QStringLiteral("showSetting"));
@@ -162,14 +186,15 @@ private slots:
         dialog->findChild<QLineEdit *>(QStringLiteral("Jpname"))->setText(QStringLiteral("G80"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
         if (loggedIn) {
-            QTRY_VERIFY(received.contains("/Api/Setting/updateSetting"));
-            QTRY_VERIFY(received.contains("keyboard=G80"));
-            const QUrlQuery body(QString::fromUtf8(received.mid(received.indexOf("\r\n\r\n") + 4)));
+            QTRY_VERIFY(!updateRequest().isEmpty());
+            const QByteArray request = updateRequest();
+            QVERIFY(request.contains("keyboard=G80"));
+            const QUrlQuery body(QString::fromUtf8(request.mid(request.indexOf("\r\n\r\n") + 4)));
             QCOMPARE(body.queryItemValue(QStringLiteral("inputMethod"), QUrl::FullyDecoded),
                      QStringLiteral("五笔&amp;拼音"));
         } else {
             QTest::qWait(200);
-            QVERIFY(!received.contains("updateSetting"));
+            QVERIFY(updateRequest().isEmpty());
         }
         onlineValues().token.clear();
     }
