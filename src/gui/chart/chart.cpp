@@ -126,11 +126,9 @@ void chart::recvChartInfoSlot(const QString &info, const QString &speeds, const 
 
 void chart::loadPlot(int index, const QString &series)
 {
-    currentItems_ = ChartSeries::items(series);
-    currentCount_ = currentItems_.size();
-    ui->labInfo->setText(QStringLiteral("共 %1 条数据").arg(currentCount_));
-
     const ChartSeries::Points points = ChartSeries::points(series);
+    ui->labInfo->setText(QStringLiteral("共 %1 条数据").arg(points.x.size()));
+
     QCustomPlot *p = plot(index);
     p->graph(0)->setData(points.x, points.y);
     setTickCount(p->xAxis, kTickCount);

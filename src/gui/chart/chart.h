@@ -3,7 +3,6 @@
 
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -58,7 +57,7 @@ protected:
 
 private:
     void setupPlots();
-    /// Makes series the current list, shows its count and draws it on the plot of index.
+    /// Shows the item count of series and draws it on the plot of index.
     void loadPlot(int index, const QString &series);
     void LoadPlot1();
     void LoadPlot2();
@@ -69,8 +68,6 @@ private:
     QString speeds_;
     QString keystrokes_;
     QString codeLengths_;
-    QStringList currentItems_;
-    int currentCount_ = 0;
     bool pressed_ = false;
     QPoint dragOffset_;
 };
