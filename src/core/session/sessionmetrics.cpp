@@ -24,7 +24,7 @@ void SessionMetrics::compute(const Input &in)
     speedText_ = fixed2(speed_);
     if (speed_ > 0.0) {
         if (in.collectSamples)
-            speedSamples_ += speedText_ + QLatin1Char(' ');
+            speedSamples_.append(speed_);
         if (peakSpeed_ == 0.0 || speed_ > peakSpeed_)
             peakSpeed_ = speed_;
     }
@@ -33,7 +33,7 @@ void SessionMetrics::compute(const Input &in)
     keyRateText_ = fixed2(keyRate_);
     if (keyRate_ > 0.0) {
         if (in.collectSamples)
-            keySamples_ += keyRateText_ + QLatin1Char(' ');
+            keySamples_.append(keyRate_);
         if (peakKeyRate_ == 0.0 || keyRate_ > peakKeyRate_)
             peakKeyRate_ = keyRate_;
     }
@@ -46,7 +46,7 @@ void SessionMetrics::compute(const Input &in)
         codeLengthText_ = fixed2(codeLength_);
         if (codeLength_ > 0.0 && counted_ >= 2) {
             if (in.collectSamples)
-                codeSamples_ += codeLengthText_ + QLatin1Char(' ');
+                codeSamples_.append(codeLength_);
             if (bestCodeLength_ == 0.0 || codeLength_ < bestCodeLength_)
                 bestCodeLength_ = codeLength_;
         }

@@ -1,6 +1,7 @@
 // Speed, keystroke rate, code length and the further fields of a session.
 #pragma once
 
+#include "core/session/chartseries.h"
 #include "core/session/keycounters.h"
 
 #include <QString>
@@ -67,9 +68,10 @@ public:
     /// "peak speed/peak keystroke rate/best code length", shortest form of each.
     QString peakText() const;
 
-    QString speedSamples() const { return speedSamples_; }
-    QString keystrokeSamples() const { return keySamples_; }
-    QString codeLengthSamples() const { return codeSamples_; }
+    /// The chart samples of this session (collected only with `collectSamples`).
+    QString speedSamples() const { return speedSamples_.text(); }
+    QString keystrokeSamples() const { return keySamples_.text(); }
+    QString codeLengthSamples() const { return codeSamples_.text(); }
 
     /// The 15 cells of a result row: 速度 击键 码长 字数 时间 回改 退格 回车 键数 选重 键准 键法 重打 打词
     /// 错字.
@@ -102,7 +104,7 @@ private:
     double peakSpeed_ = 0.0;
     double peakKeyRate_ = 0.0;
     double bestCodeLength_ = 0.0;
-    QString speedSamples_;
-    QString keySamples_;
-    QString codeSamples_;
+    ChartSeries speedSamples_;
+    ChartSeries keySamples_;
+    ChartSeries codeSamples_;
 };

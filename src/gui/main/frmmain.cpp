@@ -15,6 +15,7 @@
 #include "core/session/typingsession.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
+#include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
@@ -97,6 +98,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     connectOnline();
     createTextLoader();
     createPublishing();
+    createCharts();
     if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
         menus_->refill(articles, textLoader_->articleMenu().entries());
     switch (settings().Pattern) {
@@ -187,6 +189,15 @@ void frmMain::createPublishing()
     publishing_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
         commands_.insert(name, std::move(handler));
     });
+}
+
+void frmMain::createCharts()
+{
+    charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
+    charts_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    });
+    connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
 }
 
 void frmMain::createChatGroups()

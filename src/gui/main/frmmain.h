@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ChartPanel;
 class ChatGroupPanel;
 class OnlinePanel;
 class PublishingPanel;
@@ -74,6 +75,8 @@ public:
     ChatGroupPanel *chatGroups() const { return chatGroups_; }
     /// The account and upload services; null while the window is being built.
     OnlinePanel *online() const { return online_; }
+    /// The speed chart switch, the chart window and the register of child windows.
+    ChartPanel *charts() const { return charts_; }
     /// Gives the typing area the keyboard focus.
     void focusTypingArea();
 
@@ -131,6 +134,7 @@ private:
     void connectOnline();
     void createPublishing();
     void createChatGroups();
+    void createCharts();
     void startHook();
     void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
@@ -164,6 +168,7 @@ private:
     OnlinePanel *online_ = nullptr;
     PublishingPanel *publishing_ = nullptr;
     ChatGroupPanel *chatGroups_ = nullptr;
+    ChartPanel *charts_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

@@ -40,6 +40,7 @@ private slots:
     void systemTextMark_data();
     void systemTextMark();
     void chartInformation();
+    void chartSamplesFollowTheSwitchAndTheSession();
     void freeModeCompletesOnce();
     void checkSlotOnTheCopiedLine();
     void withoutLiveMetricsTheRowFillsAtTheEnd();
@@ -250,6 +251,41 @@ void TestSessionCompletion::chartInformation()
     // One sample per computation with a positive value: the tick, the pause and the end.
     QCOMPARE(chart.at(0).at(1).toString(), QStringLiteral("9.00 9.00 9.00 "));
     QCOMPARE(chart.at(0).at(3).toString(), QStringLiteral("2.00 2.00 2.00 "));
+}
+
+void TestSessionCompletion::chartSamplesFollowTheSwitchAndTheSession()
+{
+    // With the chart switched off nothing is collected and the end sends nothing by itself; the
+    // chart window's own request still gets the information with three empty series.
+    SessionRig off;
+    off.start();
+    QSignalSpy quiet(off.session.get(), &TypingSession::updateChartInfoSignal);
+    off.session->loadText(7, QStringLiteral("春晓"), kPoem);
+    typeInOneMinute(off, kPoem);
+    QVERIFY(off.session->isFinished());
+    QCOMPARE(quiet.count(), 0);
+    off.session->sendChartInfo();
+    QCOMPARE(quiet.count(), 1);
+    for (int series = 1; series <= 3; ++series)
+        QCOMPARE(quiet.at(0).at(series).toString(), QString());
+
+    // Switched on: a new text empties the series of the finished session, and an unfinished
+    // session sends nothing.
+    SessionRig on;
+    on.settings.OpenChartFlag = true;
+    on.start();
+    on.session->loadText(7, QStringLiteral("春晓"), kPoem);
+    typeInOneMinute(on, kPoem);
+    QVERIFY(!on.session->metrics().speedSamples().isEmpty());
+    QSignalSpy chart(on.session.get(), &TypingSession::updateChartInfoSignal);
+    on.session->loadText(8, QStringLiteral("春晓"), kLongPoem);
+    QCOMPARE(on.session->metrics().speedSamples(), QString());
+    QCOMPARE(on.session->metrics().keystrokeSamples(), QString());
+    QCOMPARE(on.session->metrics().codeLengthSamples(), QString());
+    on.commit(kLongPoem.left(2));
+    on.clock.tick();
+    on.session->sendChartInfo();
+    QCOMPARE(chart.count(), 0);
 }
 
 void TestSessionCompletion::freeModeCompletesOnce()

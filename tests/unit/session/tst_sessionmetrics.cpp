@@ -13,6 +13,8 @@ private slots:
     void handRatio();
     void penalisedSpeed();
     void peaksAndSamples();
+    void onlyPositiveValuesAreSampled_data();
+    void onlyPositiveValuesAreSampled();
     void peakTextRoundsToTwoDecimalsAndDropsZeros();
     void rowCells();
     void colours_data();
@@ -173,6 +175,52 @@ void TestSessionMetrics::peaksAndSamples()
     in.collectSamples = false;
     quiet.compute(in);
     QCOMPARE(quiet.speedSamples(), QString());
+}
+
+void TestSessionMetrics::onlyPositiveValuesAreSampled_data()
+{
+    QTest::addColumn<int>("elapsedMs");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("firstCommit");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("speeds");
+    QTest::addColumn<QString>("keystrokes");
+    QTest::addColumn<QString>("codeLengths");
+    // Code length needs no time: it is sampled from the first computation on.
+    QTest::newRow("no time yet") << 0 << 3 << 1 << 6 << ""
+                                 << ""
+                                 << "3.00 ";
+    QTest::newRow("only the first commit") << 60000 << 2 << 2 << 3 << ""
+                                           << "0.05 "
+                                           << "";
+    QTest::newRow("one counted character") << 60000 << 2 << 1 << 3 << "1.00 "
+                                           << "0.05 "
+                                           << "";
+    QTest::newRow("no keys") << 60000 << 3 << 1 << 0 << "2.00 "
+                             << ""
+                             << "";
+    QTest::newRow("two counted characters") << 60000 << 3 << 1 << 5 << "2.00 "
+                                            << "0.08 "
+                                            << "2.50 ";
+}
+
+void TestSessionMetrics::onlyPositiveValuesAreSampled()
+{
+    QFETCH(int, elapsedMs);
+    QFETCH(int, position);
+    QFETCH(int, firstCommit);
+    QFETCH(int, keys);
+    SessionMetrics metrics;
+    SessionMetrics::Input in;
+    in.collectSamples = true;
+    in.elapsedMs = elapsedMs;
+    in.position = position;
+    in.firstCommitLength = firstCommit;
+    in.keys.keys = keys;
+    metrics.compute(in);
+    QTEST(metrics.speedSamples(), "speeds");
+    QTEST(metrics.keystrokeSamples(), "keystrokes");
+    QTEST(metrics.codeLengthSamples(), "codeLengths");
 }
 
 void TestSessionMetrics::peakTextRoundsToTwoDecimalsAndDropsZeros()

@@ -1,0 +1,240 @@
+#include "gui/chart/chart.h"
+
+#include "core/session/chartseries.h"
+#include "gui/shell/iconhelper.h"
+#include "ui_chart.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <qcustomplot.h>
+
+namespace
+{
+
+const QColor kLine(41, 138, 220);
+const QColor kPoint(5, 189, 251);
+const QColor kShade(41, 138, 220, 80);
+constexpr int kTickCount = 10;
+constexpr double kInitialXRange = 1000;
+
+// The 1.x axes have an automatic tick count of their own; from 2.0 on the ticker carries it.
+void setTickCount(QCPAxis *axis, int count)
+{
+#if QCUSTOMPLOT_VERSION >= 0x020000
+    axis->ticker()->setTickCount(count);
+#else
+    axis->setAutoTickCount(count);
+#endif
+}
+
+QLinearGradient verticalGradient(const QColor &top, const QColor &bottom)
+{
+    QLinearGradient gradient(0, 0, 0, 350);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    return gradient;
+}
+
+void whiteAxis(QCPAxis *axis)
+{
+    const QPen pen(Qt::white, 1);
+    axis->setTickLabelColor(Qt::white);
+    axis->setBasePen(pen);
+    axis->setTickPen(pen);
+    axis->setSubTickPen(pen);
+}
+
+} // namespace
+
+chart::chart(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::chart>())
+{
+    ui->setupUi(this);
+    setWindowTitle(ui->lab_Title->text());
+    setProperty("Form", true);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(766, 581);
+    IconHelper::instance()->setGlyph(ui->lab_Ico, QChar(0xF012), 10);
+    IconHelper::instance()->setGlyph(ui->btnMenu_Close, QChar(0xF00D), 10);
+    connect(ui->btnMenu_Close, &QPushButton::clicked, this, &QWidget::close);
+    ui->tabWidget->setCurrentIndex(0);
+    setupPlots();
+}
+
+chart::~chart() = default;
+
+QCustomPlot *chart::plot(int index) const
+{
+    switch (index) {
+    case 0:
+        return ui->plot1;
+    case 1:
+        return ui->plot2;
+    case 2:
+        return ui->plot3;
+    default:
+        return nullptr;
+    }
+}
+
+void chart::setupPlots()
+{
+    const QStringList names = {QStringLiteral("速度"), QStringLiteral("击键"), QStringLiteral("码长")};
+    for (int i = 0; i < 3; ++i) {
+        QCustomPlot *p = plot(i);
+        p->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+        p->legend->setBrush(QColor(255, 255, 255, 200));
+        p->addGraph();
+        p->yAxis->setLabelColor(Qt::white);
+        whiteAxis(p->xAxis);
+        whiteAxis(p->yAxis);
+        p->setBackground(QBrush(verticalGradient(QColor(80, 80, 80), QColor(50, 50, 50))));
+        p->axisRect()->setBackground(QBrush(verticalGradient(QColor(80, 80, 80), QColor(30, 30, 30))));
+        p->xAxis->setRange(0, kInitialXRange + 1, Qt::AlignLeft);
+        setTickCount(p->xAxis, kTickCount);
+        setTickCount(p->yAxis, kTickCount);
+        p->graph(0)->rescaleAxes();
+
+        p->yAxis->setLabel(names.at(i));
+        p->graph(0)->setName(names.at(i));
+        p->replot();
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCPGraph *graph = plot(i)->graph(0);
+        graph->setPen(QPen(kLine, 1));
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kPoint, kPoint, 3));
+        if (ui->ckBackground->isChecked())
+            graph->setBrush(kShade);
+        plot(i)->replot();
+    }
+}
+
+void chart::recvChartInfoSlot(const QString &info, const QString &speeds, const QString &keystrokes,
+                              const QString &codeLengths)
+{
+    info_ = info;
+    speeds_ = speeds;
+    keystrokes_ = keystrokes;
+    codeLengths_ = codeLengths;
+    ui->lab_Title->setText(info);
+    LoadPlot1();
+}
+
+void chart::loadPlot(int index, const QString &series)
+{
+    const ChartSeries::Points points = ChartSeries::points(series);
+    ui->labInfo->setText(QStringLiteral("共 %1 条数据").arg(points.x.size()));
+
+    QCustomPlot *p = plot(index);
+    p->graph(0)->setData(points.x, points.y);
+    setTickCount(p->xAxis, kTickCount);
+    setTickCount(p->yAxis, kTickCount);
+    p->graph(0)->rescaleAxes(false);
+    p->replot();
+}
+
+void chart::LoadPlot1()
+{
+    loadPlot(0, speeds_);
+}
+
+void chart::LoadPlot2()
+{
+    loadPlot(1, keystrokes_);
+}
+
+void chart::LoadPlot3()
+{
+    loadPlot(2, codeLengths_);
+}
+
+void chart::on_tabWidget_currentChanged(int index)
+{
+    // A tab without samples keeps what it showed and the count stays.
+    if (index == 0 && !speeds_.isEmpty())
+        LoadPlot1();
+    else if (index == 1 && !keystrokes_.isEmpty())
+        LoadPlot2();
+    else if (index == 2 && !codeLengths_.isEmpty())
+        LoadPlot3();
+}
+
+void chart::on_ckMove_stateChanged(int state)
+{
+    for (int i = 0; i < 3; ++i)
+        plot(i)->setInteractions(state != 0 ? QCP::Interactions(QCP::iRangeDrag | QCP::iRangeZoom)
+                                            : QCP::Interactions(QCP::iSelectOther));
+}
+
+void chart::on_ckBackground_stateChanged(int state)
+{
+    for (int i = 0; i < 3; ++i) {
+        plot(i)->graph(0)->setBrush(state != 0 ? QBrush(kShade) : QBrush(QColor(0, 0, 0, 0)));
+        plot(i)->replot();
+    }
+}
+
+void chart::on_ckText_stateChanged(int state)
+{
+    for (int i = 0; i < 3; ++i) {
+        plot(i)->legend->setVisible(state != 0);
+        plot(i)->replot();
+    }
+}
+
+void chart::on_ckXGrid_stateChanged(int state)
+{
+    for (int i = 0; i < 3; ++i) {
+        plot(i)->xAxis->grid()->setSubGridVisible(state != 0);
+        plot(i)->replot();
+    }
+}
+
+void chart::on_ckYGrid_stateChanged(int state)
+{
+    for (int i = 0; i < 3; ++i) {
+        plot(i)->yAxis->grid()->setSubGridVisible(state != 0);
+        plot(i)->replot();
+    }
+}
+
+void chart::closeEvent(QCloseEvent *event)
+{
+    emit sendQuit(registryKey());
+    event->accept();
+}
+
+void chart::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void chart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragOffset_ = event->globalPos() - pos();
+        pressed_ = true;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void chart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressed_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPos() - dragOffset_);
+    QWidget::mouseMoveEvent(event);
+}
+
+void chart::mouseReleaseEvent(QMouseEvent *event)
+{
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
