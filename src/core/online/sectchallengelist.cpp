@@ -59,3 +59,31 @@ QString SectChallengeList::messageError(const QString &successMessage, const QSt
         return QStringLiteral("挑战失败留言字数不能大于200字！");
     return QString();
 }
+
+QString SectChallengeList::heading(int competitionType, const QString &textName,
+                                   const QString &currentAirdropId, const QString &airdropTextName)
+{
+    switch (competitionType) {
+    case 0:
+        return QStringLiteral("墨竹杯门派挑战");
+    case 1:
+        return QStringLiteral("听打赛门派挑战");
+    case 2:
+        return QStringLiteral("锦标赛门派挑战");
+    case 4:
+        return QStringLiteral("启明杯门派挑战");
+    default:
+        break;
+    }
+    QString text = QStringLiteral("挑战-") + textName;
+    if (currentAirdropId != QLatin1String("-1") && airdropTextName == textName)
+        text += QStringLiteral("（完成挑战，即可获取空投物资）");
+    return text;
+}
+
+QString SectChallengeList::defaultRule()
+{
+    return QStringLiteral(
+        "规则：每日挑战首次免费，超出后每次需消耗1云钻参与。门派成员可以\n知道同派成员挑战成功失败或"
+        "被挑战成功失败情况，及时去复仇。挑战\n成功会获得武力值哦！");
+}

@@ -10,6 +10,7 @@
 class SectChallengeList
 {
 public:
+    SectChallengeList() = default;
     /// Reads rankResult in order. drawn is the index of the random pick (taken modulo the size);
     /// ownUserId the user's own id, who is never the random target.
     SectChallengeList(const QJsonArray &rankResult, const QString &ownUserId, quint32 drawn);
@@ -20,6 +21,13 @@ public:
 
     /// The refusal for a pair of challenge messages; empty when both have at most 200 characters.
     static QString messageError(const QString &successMessage, const QString &failMessage);
+
+    /// The window's heading: "墨竹杯门派挑战" and the like for types 0, 1, 2, 4; for a text challenge
+    /// (-1) "挑战-" + the text name, with the airdrop remark when the offered airdrop is this text.
+    static QString heading(int competitionType, const QString &textName, const QString &currentAirdropId,
+                           const QString &airdropTextName);
+    /// The rule label's text when the service sent none.
+    static QString defaultRule();
 
     bool isEmpty() const { return entries_.isEmpty(); }
     /// The displayed entries in reply order.

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ChatGroupPanel;
+class CompetitionPanel;
 class OnlinePanel;
 class PublishingPanel;
 class CodeTableCache;
@@ -74,6 +75,8 @@ public:
     ChatGroupPanel *chatGroups() const { return chatGroups_; }
     /// The account and upload services; null while the window is being built.
     OnlinePanel *online() const { return online_; }
+    /// Competitions, cloud groups, airdrops and sect challenges; null while the window is being built.
+    CompetitionPanel *competitions() const { return competitions_; }
     /// Gives the typing area the keyboard focus.
     void focusTypingArea();
 
@@ -164,6 +167,7 @@ private:
     OnlinePanel *online_ = nullptr;
     PublishingPanel *publishing_ = nullptr;
     ChatGroupPanel *chatGroups_ = nullptr;
+    CompetitionPanel *competitions_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
+#include "core/online/competitionservice.h"
 #include "core/session/typingsession.h"
 #include "core/text/symbolreplacement.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/competitionpanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
@@ -82,6 +84,12 @@ void WindowSessionHooks::autoUploadCheck()
 void WindowSessionHooks::uploadResult()
 {
     window_.online()->uploadResult(*window_.session(), true);
+}
+
+void WindowSessionHooks::offerChallengeContinuation()
+{
+    if (CompetitionPanel *competitions = window_.competitions())
+        competitions->service().offerChallengeContinuation();
 }
 
 void WindowSessionHooks::sessionReset()

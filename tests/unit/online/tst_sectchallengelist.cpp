@@ -32,6 +32,8 @@ private slots:
     void randomTarget();
     void messages_data();
     void messages();
+    void heading_data();
+    void heading();
 };
 
 void TestSectChallengeList::displayEntry_data()
@@ -117,6 +119,38 @@ void TestSectChallengeList::messages()
     QFETCH(QString, error);
     QCOMPARE(SectChallengeList::messageError(QString(success, QChar(0x8D62)), QString(fail, QChar(0x8F93))),
              error);
+}
+
+void TestSectChallengeList::heading_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("airdropId");
+    QTest::addColumn<QString>("airdropName");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("cup") << 0 << "-1" << QString() << "墨竹杯门派挑战";
+    QTest::newRow("listening") << 1 << "-1" << QString() << "听打赛门派挑战";
+    QTest::newRow("tournament") << 2 << "-1" << QString() << "锦标赛门派挑战";
+    QTest::newRow("key cup") << 4 << "5"
+                             << "春晓"
+                             << "启明杯门派挑战";
+    QTest::newRow("text") << -1 << "-1"
+                          << "春晓"
+                          << "挑战-春晓";
+    QTest::newRow("text of the airdrop") << -1 << "5"
+                                         << "春晓"
+                                         << "挑战-春晓（完成挑战，即可获取空投物资）";
+    QTest::newRow("airdrop of another text") << -1 << "5"
+                                             << "静夜思"
+                                             << "挑战-春晓";
+}
+
+void TestSectChallengeList::heading()
+{
+    QFETCH(int, type);
+    QFETCH(QString, airdropId);
+    QFETCH(QString, airdropName);
+    QFETCH(QString, heading);
+    QCOMPARE(SectChallengeList::heading(type, QStringLiteral("春晓"), airdropId, airdropName), heading);
 }
 
 QTEST_GUILESS_MAIN(TestSectChallengeList)
