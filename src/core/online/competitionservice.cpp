@@ -332,6 +332,20 @@ void CompetitionService::installChallengeText(int code, const QString &msg, int 
                      -1);
 }
 
+void CompetitionService::textInstalling(const QString &title, bool differs)
+{
+    OnlineValues &o = onlineValues();
+    if (differs)
+        o.challengeFlag = QStringLiteral("0");
+    if (title != o.airdropTextName)
+        o.airdropId = QStringLiteral("-1");
+}
+
+void CompetitionService::textLoaded()
+{
+    onlineValues().challengeFlag = QStringLiteral("0");
+}
+
 void CompetitionService::noteResultReplied(bool wasChallenge)
 {
     if (wasChallenge)

@@ -91,6 +91,12 @@ public:
 
     const CompetitionDetails &details() const { return details_; }
 
+    /// A text is being installed under title (differs: another text than before): a different text
+    /// ends the challenge flag, and an airdrop played for another title is no longer played for.
+    static void textInstalling(const QString &title, bool differs);
+    /// `loadText` clears the challenge flag.
+    static void textLoaded();
+
     /// The texts of the refusals.
     static QString loginFirst()
     {

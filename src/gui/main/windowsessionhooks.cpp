@@ -43,8 +43,14 @@ void WindowSessionHooks::refreshCodeHint()
     codeTable_.showCodeHint();
 }
 
+void WindowSessionHooks::installingText(const QString &title, bool differs)
+{
+    CompetitionService::textInstalling(title, differs);
+}
+
 void WindowSessionHooks::textLoaded()
 {
+    CompetitionService::textLoaded();
     // The start-up text may be loaded while the window is still being built.
     if (PublishingPanel *publishing = window_.publishing())
         publishing->closeStatusWindow();

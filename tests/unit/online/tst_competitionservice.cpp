@@ -55,6 +55,8 @@ private slots:
     void challengeText_data();
     void challengeText();
     void refusedChallengeKeepsFlag();
+    void installingAText_data();
+    void installingAText();
     void continuation_data();
     void continuation();
 
@@ -559,6 +561,38 @@ void TestCompetitionService::refusedChallengeKeepsFlag()
     QCOMPARE(onlineValues().challengeFlag, QStringLiteral("0"));
     QCOMPARE(sink_->fullText(), QStringLiteral("旧文本"));
     QCOMPARE(notices(), QStringList{QStringLiteral("次数已用完|-1")});
+}
+
+void TestCompetitionService::installingAText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("differs");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("airdrop");
+    QTest::newRow("same text, airdrop title") << "空投文" << false << "2"
+                                              << "12";
+    QTest::newRow("new text, airdrop title") << "空投文" << true << "0"
+                                             << "12";
+    QTest::newRow("same text, other title") << "别的" << false << "2"
+                                            << "-1";
+    QTest::newRow("new text, other title") << "别的" << true << "0"
+                                           << "-1";
+}
+
+void TestCompetitionService::installingAText()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, differs);
+    QFETCH(QString, flag);
+    QFETCH(QString, airdrop);
+    onlineValues().challengeFlag = QStringLiteral("2");
+    onlineValues().airdropId = QStringLiteral("12");
+    onlineValues().airdropTextName = QStringLiteral("空投文");
+    CompetitionService::textInstalling(title, differs);
+    QCOMPARE(onlineValues().challengeFlag, flag);
+    QCOMPARE(onlineValues().airdropId, airdrop);
+    // The offer itself stays.
+    QCOMPARE(onlineValues().airdropTextName, QStringLiteral("空投文"));
 }
 
 void TestCompetitionService::continuation_data()
