@@ -126,6 +126,7 @@ public:
     bool systemTextMark() const { return systemText_; }
 
     KeyMonitor &keyMonitor() { return keys_; }
+    const KeyMonitor &keyMonitor() const { return keys_; }
     const TypingEventFilter &eventFilter() const { return filter_; }
     const SessionMetrics &metrics() const { return metrics_; }
     ResultTable &resultTable() { return table_; }

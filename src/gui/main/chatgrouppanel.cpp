@@ -1,10 +1,13 @@
 #include "gui/main/chatgrouppanel.h"
 
 #include "core/app/appinfo.h"
+#include "core/online/competitionservice.h"
+#include "core/online/onlinevalues.h"
 #include "core/session/clipboard.h"
 #include "core/session/typingsession.h"
 #include "core/text/fetchmenu.h"
 #include "core/text/textloader.h"
+#include "gui/main/competitionpanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
@@ -57,6 +60,12 @@ bool ChatGroupPanel::isLoggedIn() const
 
 void ChatGroupPanel::refreshLabel()
 {
+    const QString cloudGroup = onlineValues().cloudGroupName;
+    if (!cloudGroup.isEmpty()) {
+        label_->setText(QStringLiteral("云跟打：") + cloudGroup.toHtmlEscaped());
+        label_->setToolTip(QString());
+        return;
+    }
     label_->setText(groups_.groupLabel() == ChatGroups::lurkLabel
                         ? groups_.groupLabel()
                         : QStringLiteral("QQ群: ") + groups_.groupLabel());
@@ -89,8 +98,15 @@ void ChatGroupPanel::resolveGroup(const ChatGroups::Resolution &resolution)
     window_.refreshStatusBar();
 }
 
+void ChatGroupPanel::leaveCloudGroup()
+{
+    onlineValues().cloudGroupName.clear();
+    onlineValues().cloudGroupNumber.clear();
+}
+
 void ChatGroupPanel::qmenuActionClick(const QString &text)
 {
+    leaveCloudGroup();
     ChatGroups::Resolution resolution;
     const bool fetch = groups_.choose(text, isLoggedIn(), &resolution);
     resolveGroup(resolution);
@@ -100,6 +116,7 @@ void ChatGroupPanel::qmenuActionClick(const QString &text)
 
 void ChatGroupPanel::changeGroupSlot()
 {
+    leaveCloudGroup();
     ChatGroups::Resolution resolution;
     groups_.changeGroup(isLoggedIn(), &resolution);
     resolveGroup(resolution);
@@ -115,6 +132,11 @@ void ChatGroupPanel::zdzwSlot()
     const QString notice = groups_.fetchNotice();
     if (!notice.isEmpty())
         window_.showTitleNotice(notice, -1);
+    if (!onlineValues().cloudGroupName.isEmpty()) {
+        if (CompetitionPanel *competitions = window_.competitions())
+            competitions->service().loadQQGroupText(onlineValues().cloudTextType.toInt());
+        return;
+    }
     if (groups_.groupName() == ChatGroups::webGroup) {
         if (online_)
             online_->loadTextFromWebGroup();

@@ -66,6 +66,8 @@ public slots:
 
 private:
     void resolveGroup(const ChatGroups::Resolution &resolution);
+    /// Choosing a chat group leaves the cloud group.
+    void leaveCloudGroup();
     bool isLoggedIn() const;
 
     frmMain &window_;

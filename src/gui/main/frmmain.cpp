@@ -17,6 +17,7 @@
 #include "core/text/textloader.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
@@ -189,6 +190,11 @@ void frmMain::createPublishing()
     publishing_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
         commands_.insert(name, std::move(handler));
     });
+    competitions_ = new CompetitionPanel(*this, *textLoader_, *textSink_);
+    competitions_->registerCommands(
+        [this](const QString &name, std::function<void(const QString &)> handler) {
+            commands_.insert(name, std::move(handler));
+        });
 }
 
 void frmMain::createCharts()

@@ -14,6 +14,7 @@
 
 class ChartPanel;
 class ChatGroupPanel;
+class CompetitionPanel;
 class OnlinePanel;
 class PublishingPanel;
 class CodeTableCache;
@@ -77,6 +78,8 @@ public:
     OnlinePanel *online() const { return online_; }
     /// The speed chart switch, the chart window and the register of child windows.
     ChartPanel *charts() const { return charts_; }
+    /// Competitions, cloud groups, airdrops and sect challenges; null while the window is being built.
+    CompetitionPanel *competitions() const { return competitions_; }
     /// Gives the typing area the keyboard focus.
     void focusTypingArea();
 
@@ -169,6 +172,7 @@ private:
     PublishingPanel *publishing_ = nullptr;
     ChatGroupPanel *chatGroups_ = nullptr;
     ChartPanel *charts_ = nullptr;
+    CompetitionPanel *competitions_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

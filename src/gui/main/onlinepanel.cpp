@@ -6,6 +6,8 @@
 #include "core/online/uploadservice.h"
 #include "core/online/webpages.h"
 #include "core/session/clipboard.h"
+#include "core/session/keymonitor.h"
+#include "core/session/typingsession.h"
 #include "gui/online/frmlogin.h"
 #include "gui/shell/messageboxes.h"
 
@@ -159,5 +161,6 @@ void OnlinePanel::allowResultUpload()
 
 void OnlinePanel::uploadResult(const TypingSession &session, bool manual)
 {
+    onlineValues().skillHitNum = session.keyMonitor().counters().skillHits;
     uploads_->uploadResult(session, manual);
 }

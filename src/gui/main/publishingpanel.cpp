@@ -54,6 +54,7 @@ void PublishingPanel::commonFawen()
     auto *form = new Form(context_, &window_);
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &Form::infoSend, this, &PublishingPanel::infoRecv);
+    connect(form, &Form::challengeSend, this, &PublishingPanel::challengeRequested);
     form->show();
 }
 

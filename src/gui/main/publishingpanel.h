@@ -79,6 +79,8 @@ public slots:
     void saveSlot();
 
 signals:
+    /// The publisher in challenge mode started a challenge on title.
+    void challengeRequested(const QString &title);
     /// The publication's figures after every new segment.
     void state(const QString &title, const QString &segmentLabel, const QString &article,
                const QString &publishedText);

@@ -2,9 +2,11 @@
 
 #include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
+#include "core/online/competitionservice.h"
 #include "core/session/typingsession.h"
 #include "core/text/symbolreplacement.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/competitionpanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
@@ -41,8 +43,14 @@ void WindowSessionHooks::refreshCodeHint()
     codeTable_.showCodeHint();
 }
 
+void WindowSessionHooks::installingText(const QString &title, bool differs)
+{
+    CompetitionService::textInstalling(title, differs);
+}
+
 void WindowSessionHooks::textLoaded()
 {
+    CompetitionService::textLoaded();
     // The start-up text may be loaded while the window is still being built.
     if (PublishingPanel *publishing = window_.publishing())
         publishing->closeStatusWindow();
@@ -82,6 +90,12 @@ void WindowSessionHooks::autoUploadCheck()
 void WindowSessionHooks::uploadResult()
 {
     window_.online()->uploadResult(*window_.session(), true);
+}
+
+void WindowSessionHooks::offerChallengeContinuation()
+{
+    if (CompetitionPanel *competitions = window_.competitions())
+        competitions->service().offerChallengeContinuation();
 }
 
 void WindowSessionHooks::sessionReset()

@@ -21,6 +21,8 @@ public:
     void sendResultAndContinue(const QString &shortLine) override;
     void applyAutoSegmentChange(const SessionFigures &figures) override;
     void sessionReset() override;
+    void installingText(const QString &title, bool differs) override;
+    void offerChallengeContinuation() override;
     void uploadRecord(bool systemText) override;
     void allowResultUpload() override;
     void autoUploadCheck() override;

@@ -1,9 +1,11 @@
 #include "gui/main/windowtextsink.h"
 
 #include "core/codetable/codetableservice.h"
+#include "core/online/competitionservice.h"
 #include "core/session/typingsession.h"
 #include "core/text/waiter.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/competitionpanel.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/publishingpanel.h"
 #include "gui/shell/messageboxes.h"
@@ -109,7 +111,11 @@ void WindowTextSink::setSegmentToolTip(const QString &toolTip)
     window_.setSegmentToolTip(toolTip);
 }
 
-void WindowTextSink::requestTextInfo() {}
+void WindowTextSink::requestTextInfo()
+{
+    if (CompetitionPanel *competitions = window_.competitions())
+        competitions->service().getTextInfo();
+}
 
 void WindowTextSink::minimiseGroupWindow()
 {

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
-
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,6 +2,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
+#include "core/online/competitionservice.h"
 #include "core/online/httpapi.h"
 #include "core/online/myapp.h"
 #include "core/online/onlinetexts.h"
@@ -10,6 +11,7 @@
 #include "core/online/uploadservice.h"
 #include "core/session/systemclock.h"
 #include "core/text/textloader.h"
+#include "fakes/fakemessageboxes.h"
 #include "fakes/faketextsink.h"
 #include "fakes/fakewaiter.h"
 #include "fakes/sessionrig.h"
@@ -109,6 +111,7 @@ private slots:
     void baseInformationAfterLogin();
     void typedRandomTextIsInTheRanking();
     void uploadedResultIsInTheRanking();
+    void typedCupTextIsInTheCupRanking();
     void webGroupRoundTrip();
     void logoutEndsTheSessionOnTheService();
     void rejectedTokenLogsOut();
@@ -342,6 +345,63 @@ void TestOnlineService::typedRandomTextIsInTheRanking()
     QCOMPARE(status, 200);
     QVERIFY2(page.contains(text.title.toHtmlEscaped()), qPrintable(page.left(400)));
     QVERIFY(page.contains(kUser));
+    QVERIFY2(page.contains(rig.session->finalSpeed()), qPrintable(rig.session->finalSpeed()));
+}
+
+void TestOnlineService::typedCupTextIsInTheCupRanking()
+{
+    QVERIFY(onlineValues().loggedIn());
+    SessionRig rig;
+    rig.start();
+    UploadingHooks hooks(*uploads_, *rig.session);
+    rig.session->setHooks(&hooks);
+    QStringList log;
+    SessionTextSink sink(&log, *rig.session);
+    FakeWaiter waiter(&log);
+    TextLoader loader(sink, rig.clipboard, waiter, rig.random, dir_.filePath(QStringLiteral("文章")));
+    FakeMessageBoxes boxes;
+    boxes.questionAnswer = false;
+    CompetitionService competitions(loader, sink, boxes, account_->baseInfo(), [] { return true; });
+    QSignalSpy competitionNotices(&competitions, &CompetitionService::titleNotice);
+
+    // "载入墨竹杯赛文" installs the day's cup text as a certified segment 99999.
+    competitions.getNormalCompetitionText();
+    settle(&competitions);
+    const CurrentText text = rig.session->currentText();
+    QVERIFY2(!text.fullText.isEmpty(), qPrintable(log.join('\n') + lastNotice(competitionNotices)));
+    QCOMPARE(text.segment, 99999);
+    QCOMPARE(text.title, competitions.details().name);
+    QVERIFY(text.certified);
+    QVERIFY(!competitions.details().period.isEmpty());
+    QCOMPARE(onlineValues().competitionPeriod, competitions.details().period);
+    QCOMPARE(sink.toolTip, QStringLiteral("比赛认证段"));
+    QCOMPARE(boxes.questions, QStringList{QStringLiteral("是否播放榜首BGM？")});
+
+    // The service also confirms the same text when it comes back through a chat.
+    sink.setCertified(false);
+    competitions.getTextInfo();
+    settle(&competitions);
+    QVERIFY(sink.isCertified());
+
+    QSignalSpy notices(uploads_.get(), &UploadService::titleNotice);
+    rig.commit(text.fullText.left(1));
+    rig.clock.advance(60000 - 93);
+    for (int i = 1; i < text.fullText.size(); ++i) {
+        rig.keys({65, 32});
+        rig.commit(text.fullText.mid(i, 1));
+    }
+    rig.clock.tick();
+    QVERIFY(rig.session->isFinished());
+    settle(uploads_.get());
+
+    // The ranking link names the cup period, and the cup ranking lists the result.
+    const QString notice = lastNotice(notices);
+    QVERIFY2(notice.startsWith(QStringLiteral("成绩上传成功！")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("swnum=") + competitions.details().period), qPrintable(notice));
+    int status = 0;
+    const QString page = rankingPage(notice, &status);
+    QCOMPARE(status, 200);
+    QVERIFY2(page.contains(kUser), qPrintable(page.left(400)));
     QVERIFY2(page.contains(rig.session->finalSpeed()), qPrintable(rig.session->finalSpeed()));
 }
 

@@ -1,0 +1,56 @@
+// The main window's competition menus, the cloud group menu, airdrops and sect challenges.
+#pragma once
+
+#include "gui/main/dialogmessageboxes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CompetitionService;
+class OnlinePanel;
+class TextLoader;
+class TextSink;
+class frmMain;
+class sectChallenge;
+
+/// Connects the competition service to the window: menu commands, notices, error boxes, the skill
+/// key of the key monitor, the publisher's challenges and the sect challenge window.
+class CompetitionPanel : public QObject
+{
+    Q_OBJECT
+public:
+    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+
+    /// The window's online panel, publishing panel and session must exist already.
+    CompetitionPanel(frmMain &window, TextLoader &loader, TextSink &sink);
+
+    /// Registers the competition, rules, sect challenge, airdrop and cloud group commands.
+    void registerCommands(const CommandRegistrar &add);
+
+    CompetitionService &service() { return *service_; }
+    /// The latest sect challenge window; null when none is open.
+    sectChallenge *challengeWindow() const;
+
+    /// The notice of "听打规则".
+    static QString voiceRules();
+    /// The typing club site of "打字俱乐部".
+    static QString clubUrl();
+
+private:
+    void fillCloudMenu(const QStringList &names);
+    /// `systemGroupMenuActionClick`: the fixed entries of the cloud menu or a cloud group name.
+    void systemGroupMenuActionClick(const QString &text);
+    void openChallengeWindow();
+    /// The winner's music: the main window's media player belongs to listen-and-type, which plays it
+    /// once it exists; until then the request is only logged.
+    void playWinnerMusic(const QString &url);
+
+    frmMain &window_;
+    DialogMessageBoxes boxes_;
+    CompetitionService *service_;
+    QPointer<sectChallenge> challengeWindow_;
+};
