@@ -15,6 +15,7 @@
 #include "core/session/typingsession.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
+#include "gui/codetable/bmcx.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/competitionpanel.h"
@@ -243,6 +244,8 @@ void frmMain::connectCodeTable()
     connect(ui->theoreticalCodeLengthBtn, &QPushButton::clicked, codeTable_,
             &CodeTableService::on_theoreticalCodeLengthBtn_clicked);
     commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
+    commands_.insert(QStringLiteral("bmcxSlot"),
+                     [this](const QString &) { bmcx::showNew(*tableCache_, *clipboard_, this); });
     // The colour dialogs of the phrase marks and the code hint.
     const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
         {QStringLiteral("bjoneSlot"), [this](const QString &name) { codeTable_->setPhraseColourOne(name); }},
