@@ -16,6 +16,7 @@
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
 #include "gui/codetable/bmcx.h"
+#include "gui/codetable/cftj.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/competitionpanel.h"
@@ -246,6 +247,9 @@ void frmMain::connectCodeTable()
     commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
     commands_.insert(QStringLiteral("bmcxSlot"),
                      [this](const QString &) { bmcx::showNew(*tableCache_, *clipboard_, this); });
+    commands_.insert(QStringLiteral("cftjSlot"), [this](const QString &) {
+        cftj::showNew(*clipboard_, *boxes_, *waiter_, *tableCache_, this);
+    });
     // The colour dialogs of the phrase marks and the code hint.
     const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
         {QStringLiteral("bjoneSlot"), [this](const QString &name) { codeTable_->setPhraseColourOne(name); }},
