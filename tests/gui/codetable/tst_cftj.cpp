@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,7 @@ private slots:
     void malformedTableShowsMessage();
     void missingTableStillShowsPicture();
     void editionChoiceIsSavedAndLooksUpAgain();
+    void localPackServesPictures();
 
 private:
     void write(const QString &name, const QByteArray &content);
@@ -264,6 +267,42 @@ void TestCftj::editionChoiceIsSavedAndLooksUpAgain()
     QCOMPARE(saves_, 2);
     QCOMPARE(code(*window), QStringLiteral("ggg"));
     QCOMPARE(pictureRequests().last(), QStringLiteral("/Public/Cf/86cf/王.gif"));
+}
+
+void TestCftj::localPackServesPictures()
+{
+    // A pack holding only 王, compiled as the program's packs are.
+    const QString source = dir_->filePath(QStringLiteral("pack"));
+    QVERIFY(QDir().mkpath(source));
+    {
+        QFile picture(source + QStringLiteral("/wang.gif"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(kGif);
+        QFile qrc(source + QStringLiteral("/pack.qrc"));
+        QVERIFY(qrc.open(QIODevice::WriteOnly));
+        qrc.write(QStringLiteral("<RCC><qresource prefix=\"/\"><file alias=\"86cf/王.gif\">wang.gif</file>"
+                                 "</qresource></RCC>")
+                      .toUtf8());
+    }
+    const QString rcc = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc");
+    if (!QFileInfo(rcc).isExecutable())
+        QSKIP("rcc is not installed");
+    QCOMPARE(QProcess::execute(rcc, {QStringLiteral("-binary"), source + QStringLiteral("/pack.qrc"),
+                                     QStringLiteral("-o"), folder_ + QStringLiteral("/86.rcc")}),
+             0);
+
+    auto window = open();
+    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    edit->setText(QStringLiteral("王"));
+    QVERIFY(hasPicture(*window));
+    QCOMPARE(code(*window), QStringLiteral("ggg"));
+    // The pack is registered only while the picture loads.
+    QVERIFY(!QFile::exists(QStringLiteral(":86cf/王.gif")));
+    edit->setText(QStringLiteral("工"));
+    QVERIFY(!hasPicture(*window));
+    QCOMPARE(code(*window), QStringLiteral("aaa"));
+    QVERIFY(pictureRequests().isEmpty());
+    QVERIFY(boxes_.questions.isEmpty());
 }
 
 QTEST_MAIN(TestCftj)
