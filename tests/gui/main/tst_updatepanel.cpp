@@ -44,6 +44,7 @@ private slots:
     void forcedUpdate_data();
     void forcedUpdate();
     void mainWindowEntries();
+    void sessionResetShowsTheNotice();
 
 private:
     /// The service answers the base information with info and serves file under path.
@@ -265,6 +266,21 @@ void TestUpdatePanel::mainWindowEntries()
     for (const QString &request : exchange_.paths())
         QVERIFY2(!request.endsWith(QLatin1String(".7z")) && !request.endsWith(QLatin1String(".exe")),
                  qPrintable(request));
+}
+
+void TestUpdatePanel::sessionResetShowsTheNotice()
+{
+    serve({{"isLogin", 0}, {"newVersion", "v1.7"}}, "/mz.7z", "x", "x");
+    std::unique_ptr<Platform> platform = Platform::createNull();
+    QSettings store(dir_.filePath(QStringLiteral("records.ini")), QSettings::IniFormat);
+    TypingRecords records(store);
+    frmMain main(*platform, records);
+    auto *title = main.findChild<QLabel *>(QStringLiteral("lab_Title"));
+    QTRY_VERIFY(title->text().contains(QStringLiteral("版本更新啦")));
+    main.showTitleNotice(QStringLiteral("别的提示"), -1);
+    main.runCommand(QStringLiteral("doResetSlot"));
+    QVERIFY2(title->text().contains(QStringLiteral("<a href='http://h/mz.7z'>墨竹跟打器v1.7</a>")),
+             qPrintable(title->text()));
 }
 
 QTEST_MAIN(TestUpdatePanel)
