@@ -41,6 +41,7 @@ private slots:
     void notice();
     void download_data();
     void download();
+    void progressStays();
     void forcedUpdate_data();
     void forcedUpdate();
     void mainWindowEntries();
@@ -227,6 +228,20 @@ void TestUpdatePanel::download()
         QVERIFY(boxes_.infos.first().startsWith(QStringLiteral("下载失败")));
     }
     QVERIFY(opened_.isEmpty());
+}
+
+void TestUpdatePanel::progressStays()
+{
+    serve({{"isLogin", 0}, {"newVersion", "v1.69"}}, "/mz.7z", "x", "x");
+    loadBaseInfo();
+    panel_->updateSlot();
+    QVERIFY(panel_->download());
+    notices_->clear();
+    emit panel_->download()->progress(1, 8);
+    emit panel_->download()->progress(3, -1); // total unknown: the last percentage stays
+    QCOMPARE(notices_->size(), 1);
+    QCOMPARE(notices_->first().at(0).toString(), QStringLiteral("下载进度：12.50%"));
+    QCOMPARE(notices_->first().at(1).toInt(), -1);
 }
 
 void TestUpdatePanel::forcedUpdate_data()
