@@ -54,6 +54,8 @@ public:
 
     /// The synchronisation step (also run after each base-information reply).
     void synchronise();
+    /// A new typing session asks again whether a newer version is known (updateNoticeCheckRequested).
+    void requestUpdateNoticeCheck() { emit updateNoticeCheckRequested(); }
 
     const BaseInfo &baseInfo() const { return info_; }
     /// The newest program version known: the own version until a reply names one.

@@ -17,7 +17,7 @@ BaseAPI::ManagerFactory &factory()
 
 BaseAPI::BaseAPI(QObject *parent)
     : QObject(parent)
-    , manager_(factory() ? factory()(this) : new QNetworkAccessManager(this))
+    , manager_(createManager(this))
 {
     request_.setHeader(QNetworkRequest::ContentTypeHeader,
                        QStringLiteral("application/x-www-form-urlencoded"));
@@ -33,6 +33,11 @@ BaseAPI::~BaseAPI()
 void BaseAPI::setManagerFactory(ManagerFactory f)
 {
     factory() = std::move(f);
+}
+
+QNetworkAccessManager *BaseAPI::createManager(QObject *parent)
+{
+    return factory() ? factory()(parent) : new QNetworkAccessManager(parent);
 }
 
 void BaseAPI::post(const QString &url, const QByteArray &body)

@@ -26,6 +26,8 @@ public:
     /// An empty factory restores the real QNetworkAccessManager.
     using ManagerFactory = std::function<QNetworkAccessManager *(QObject *parent)>;
     static void setManagerFactory(ManagerFactory factory);
+    /// A new manager from the factory (or a real one), owned by parent.
+    static QNetworkAccessManager *createManager(QObject *parent);
 
 protected:
     /// A reply ended: body is empty after a network error; status is 0 when the reply had none.

@@ -74,6 +74,17 @@ void BaseInfo::read(const QJsonObject &o)
         if (number.toLongLong(&ok) > 1000 && ok)
             groups.append({text(g, "group_name"), number});
     }
+    downloads.clear();
+    const QJsonObject files = o.value(QLatin1String("downloads")).toObject();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QJsonObject f = it.value().toObject();
+        FileCheck check;
+        check.size = f.value(QLatin1String("size")).toVariant().toLongLong();
+        check.sha256Hex = f.value(QLatin1String("sha256")).toString().toLatin1().toLower();
+        const bool hex = QByteArray::fromHex(check.sha256Hex).toHex() == check.sha256Hex;
+        if (check.size >= 0 && f.contains(QLatin1String("size")) && check.sha256Hex.size() == 64 && hex)
+            downloads.insert(it.key(), check);
+    }
 }
 
 QString BaseInfo::winRate(int won, int lost)

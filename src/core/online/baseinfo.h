@@ -1,6 +1,7 @@
 // The account and service information of the base-information reply.
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -49,6 +50,15 @@ struct BaseInfo {
     QString sectChallengeRule;
     /// Cloud groups whose number is above 1000: (group_name, group_number text), in reply order.
     QList<QPair<QString, QString>> groups;
+
+    /// What the service announces of one file it offers, so a download can be checked before use.
+    struct FileCheck {
+        qint64 size = -1;
+        QByteArray sha256Hex; ///< lower-case hex
+    };
+    /// `downloads`: keyed by the decoded path under the site root ("/mz.7z"); entries without a size or
+    /// a 64-digit SHA-256 are left out.
+    QHash<QString, FileCheck> downloads;
 
     /// Reads isLogin, the logged-in members when it is 1, then every "always" member and the group list.
     void read(const QJsonObject &object);

@@ -27,6 +27,7 @@
 #include "gui/main/settingspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
+#include "gui/main/updatepanel.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
 #include "gui/shell/frminputbox.h"
@@ -177,6 +178,11 @@ void frmMain::connectOnline()
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
+    auto *updates = new UpdatePanel(*this, online_->account(), *boxes_);
+    connect(updates, &UpdatePanel::titleNotice, this, &frmMain::showTitleNotice);
+    updates->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    });
     online_->start();
     // The settings dialog tells the service the names when logged in.
     auto *settingsPanel = new SettingsPanel(*this, *online_);

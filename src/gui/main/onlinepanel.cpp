@@ -147,6 +147,7 @@ void OnlinePanel::sessionReset()
 {
     onlineValues().firstSubmit = QStringLiteral("1");
     onlineValues().skillHitNum = 0;
+    account_->requestUpdateNoticeCheck();
 }
 
 void OnlinePanel::uploadRecord(const TypingSession &session, bool systemText)

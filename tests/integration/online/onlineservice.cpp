@@ -8,6 +8,8 @@
 #include "core/online/onlinetexts.h"
 #include "core/online/onlinevalues.h"
 #include "core/online/servicereply.h"
+#include "core/online/updatedownload.h"
+#include "core/online/updaterules.h"
 #include "core/online/uploadservice.h"
 #include "core/session/systemclock.h"
 #include "core/text/textloader.h"
@@ -115,6 +117,7 @@ private slots:
     void webGroupRoundTrip();
     void logoutEndsTheSessionOnTheService();
     void rejectedTokenLogsOut();
+    void announcedPackageIsCheckedOnDownload();
     void stoppedServiceKeepsTheAccount();
 
 private:
@@ -543,6 +546,51 @@ void TestOnlineService::stoppedServiceKeepsTheAccount()
     QVERIFY(!noticed(notices, QStringLiteral("退出成功！")));
     QCOMPARE(onlineValues().token, token);
     QCOMPARE(store_->value(QStringLiteral("MzConfig/Token")).toString(), token);
+}
+
+void TestOnlineService::announcedPackageIsCheckedOnDownload()
+{
+    const QString downloads = dir_.filePath(QStringLiteral("data/downloads"));
+    QVERIFY(QDir().mkpath(downloads));
+    const QByteArray package = "a full package of the typing program";
+    {
+        QFile file(QDir(downloads).filePath(QStringLiteral("mz.7z")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(package);
+    }
+    account_->getBaseInfo();
+    settle(account_.get());
+    const QUrl url = UpdateRules::downloadUrl(0, account_->newestVersion());
+    const BaseInfo::FileCheck announced = account_->baseInfo().downloads.value(UpdateRules::manifestKey(url));
+    QCOMPARE(announced.size, qint64(package.size()));
+
+    QTemporaryDir target;
+    {
+        UpdateDownload download;
+        QSignalSpy done(&download, &UpdateDownload::finished);
+        QVERIFY(download.start(url, target.path(), announced));
+        QVERIFY(done.wait(20000));
+        QVERIFY(done.first().at(0).toBool());
+        QFile kept(target.filePath(QStringLiteral("mz.7z")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), package);
+        QVERIFY(kept.remove());
+    }
+
+    // The file changes on the site after the announcement: same size, one byte differs.
+    QByteArray altered = package;
+    altered[0] = 'A';
+    {
+        QFile file(QDir(downloads).filePath(QStringLiteral("mz.7z")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(altered);
+    }
+    UpdateDownload download;
+    QSignalSpy done(&download, &UpdateDownload::finished);
+    QVERIFY(download.start(url, target.path(), announced));
+    QVERIFY(done.wait(20000));
+    QVERIFY(!done.first().at(0).toBool());
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOnlineService)

@@ -1,0 +1,69 @@
+// The main window's update commands: the update notice, the forced update, 更新软件 and 下载地址.
+#pragma once
+
+#include "core/online/updatedownload.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class AccountService;
+class MessageBoxes;
+class QWidget;
+
+/// Carries `updateSlot`, `xzSlot` and `iosurlSlot` for the main window and reacts to the account's
+/// update requests. Nothing downloaded is kept unless it matches the size and SHA-256 the service
+/// announced, and nothing downloaded is ever run.
+class UpdatePanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+
+    /// account and boxes must outlive the panel; window is closed after a download the user accepts.
+    UpdatePanel(QWidget &window, AccountService &account, MessageBoxes &boxes);
+    ~UpdatePanel() override;
+
+    void registerCommands(const CommandRegistrar &add);
+
+    /// Where downloads are written: the working directory unless a test sets another.
+    void setFolder(const QString &folder) { folder_ = folder; }
+    /// How addresses open: the desktop browser unless a test replaces it.
+    void setUrlOpener(std::function<void(const QUrl &)> opener) { openUrl_ = std::move(opener); }
+    /// How the program ends after a forced update: QCoreApplication::quit unless replaced.
+    void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
+    /// The 下载地址 box (frmMessageBox2 style 2) unless a test replaces it.
+    void setAddressBox(std::function<void(const QString &)> box) { addressBox_ = std::move(box); }
+
+    /// The running download, null when none.
+    UpdateDownload *download() const { return download_; }
+
+public slots:
+    /// The update notice check: a stay-on title notice when a newer version is known.
+    void checkNotice();
+    /// The service declared this version obsolete: ask, open the full package address, quit.
+    void forcedUpdate();
+    void updateSlot();
+    void xzSlot();
+
+signals:
+    void titleNotice(const QString &text, int durationMs);
+
+private:
+    void downloadFinished(bool ok);
+    QString newestTitle() const;
+
+    QWidget &window_;
+    AccountService &account_;
+    MessageBoxes &boxes_;
+    QString folder_;
+    std::function<void(const QUrl &)> openUrl_;
+    std::function<void()> quit_;
+    std::function<void(const QString &)> addressBox_;
+    QPointer<UpdateDownload> download_;
+    int downloadStatus_ = 0;
+};
