@@ -164,13 +164,18 @@ void frmMain::createSession()
     session_->setHooks(hooks_.get());
 }
 
+frmMain::CommandRegistrar frmMain::commandRegistrar()
+{
+    return [this](const QString &name, std::function<void(const QString &)> handler) {
+        commands_.insert(name, std::move(handler));
+    };
+}
+
 void frmMain::connectOnline()
 {
     online_ = new OnlinePanel(records_, *clock_, this);
     online_->addAccountEntries(menuBar_);
-    online_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
-        commands_.insert(name, std::move(handler));
-    });
+    online_->registerCommands(commandRegistrar());
     connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
     commands_.insert(QStringLiteral("uploadcjSlot"),
                      [this](const QString &) { online_->uploadResult(*session_, true); });
@@ -180,37 +185,25 @@ void frmMain::connectOnline()
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
     auto *updates = new UpdatePanel(*this, online_->account(), *boxes_);
     connect(updates, &UpdatePanel::titleNotice, this, &frmMain::showTitleNotice);
-    updates->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
-        commands_.insert(name, std::move(handler));
-    });
+    updates->registerCommands(commandRegistrar());
     online_->start();
     // The settings dialog tells the service the names when logged in.
     auto *settingsPanel = new SettingsPanel(*this, *online_);
-    settingsPanel->registerCommands(
-        [this](const QString &name, std::function<void(const QString &)> handler) {
-            commands_.insert(name, std::move(handler));
-        });
+    settingsPanel->registerCommands(commandRegistrar());
 }
 
 void frmMain::createPublishing()
 {
     publishing_ = new PublishingPanel(*this, *textLoader_, session_->collections(), *clipboard_);
-    publishing_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
-        commands_.insert(name, std::move(handler));
-    });
+    publishing_->registerCommands(commandRegistrar());
     competitions_ = new CompetitionPanel(*this, *textLoader_, *textSink_);
-    competitions_->registerCommands(
-        [this](const QString &name, std::function<void(const QString &)> handler) {
-            commands_.insert(name, std::move(handler));
-        });
+    competitions_->registerCommands(commandRegistrar());
 }
 
 void frmMain::createCharts()
 {
     charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
-    charts_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
-        commands_.insert(name, std::move(handler));
-    });
+    charts_->registerCommands(commandRegistrar());
     connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
 }
 
@@ -218,9 +211,7 @@ void frmMain::createChatGroups()
 {
     chatGroups_ =
         new ChatGroupPanel(*this, platform_.windowBridge(), *waiter_, *clipboard_, statusLabels_.front());
-    chatGroups_->registerCommands([this](const QString &name, std::function<void(const QString &)> handler) {
-        commands_.insert(name, std::move(handler));
-    });
+    chatGroups_->registerCommands(commandRegistrar());
     chatGroups_->sxSlot();
 }
 

@@ -134,6 +134,9 @@ private:
     void connectSession();
     void createTextLoader();
     void connectCodeTable();
+    /// How a panel adds its commands to the window's command table.
+    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    CommandRegistrar commandRegistrar();
     void connectOnline();
     void createPublishing();
     void createChatGroups();
