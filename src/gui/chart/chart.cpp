@@ -219,22 +219,18 @@ void chart::keyPressEvent(QKeyEvent *event)
 
 void chart::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragOffset_ = event->globalPos() - pos();
-        pressed_ = true;
-    }
+    drag_.press(*this, event);
     QWidget::mousePressEvent(event);
 }
 
 void chart::mouseMoveEvent(QMouseEvent *event)
 {
-    if (pressed_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - dragOffset_);
+    drag_.move(*this, event);
     QWidget::mouseMoveEvent(event);
 }
 
 void chart::mouseReleaseEvent(QMouseEvent *event)
 {
-    pressed_ = false;
+    drag_.release();
     QWidget::mouseReleaseEvent(event);
 }

@@ -1,6 +1,8 @@
 // The speed chart: speed, keystroke rate and code length of the last session, one curve per tab.
 #pragma once
 
+#include "gui/shell/windowdrag.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -68,6 +70,5 @@ private:
     QString speeds_;
     QString keystrokes_;
     QString codeLengths_;
-    bool pressed_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
 };

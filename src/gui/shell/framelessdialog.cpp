@@ -47,22 +47,18 @@ void FramelessDialog::acceptWithOne()
 
 void FramelessDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = event->globalPos() - pos();
-    }
+    drag_.press(*this, event);
     event->accept();
 }
 
 void FramelessDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - dragOffset_);
+    drag_.move(*this, event);
     event->accept();
 }
 
 void FramelessDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging_ = false;
+    drag_.release();
     event->accept();
 }

@@ -1,6 +1,8 @@
 // What the program's own dialogs share: no system frame, on top, centred, dragged anywhere.
 #pragma once
 
+#include "gui/shell/windowdrag.h"
+
 #include <QDialog>
 #include <QPoint>
 
@@ -33,6 +35,5 @@ protected:
 
 private:
     QLabel *titleLabel_ = nullptr;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
 };

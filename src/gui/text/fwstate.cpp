@@ -92,22 +92,18 @@ void Fwstate::on_button_clicked()
 
 void Fwstate::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = event->globalPos() - pos();
-    }
+    drag_.press(*this, event);
     event->accept();
 }
 
 void Fwstate::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - dragOffset_);
+    drag_.move(*this, event);
     event->accept();
 }
 
 void Fwstate::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging_ = false;
+    drag_.release();
     event->accept();
 }

@@ -1,6 +1,8 @@
 // The publishing status window "发文状态" beside the main window.
 #pragma once
 
+#include "gui/shell/windowdrag.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -56,6 +58,5 @@ private:
     void followMainWindow();
 
     std::unique_ptr<Ui::Fwstate> ui;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
 };
