@@ -80,14 +80,20 @@ bool CompetitionService::checkAccount()
     return false;
 }
 
-void CompetitionService::getNormalCompetitionText()
+bool CompetitionService::checkAccountAndMode()
 {
     if (!checkAccount())
+        return false;
+    if (typeAlong_())
+        return true;
+    emit errorBox(typeAlongForLoad());
+    return false;
+}
+
+void CompetitionService::getNormalCompetitionText()
+{
+    if (!checkAccountAndMode())
         return;
-    if (!typeAlong_()) {
-        emit errorBox(typeAlongForLoad());
-        return;
-    }
     requestCompetition(RegularCup, RegularCupKind);
 }
 
@@ -100,12 +106,8 @@ void CompetitionService::getVoiceCompetitionText()
 
 void CompetitionService::getTournamentText()
 {
-    if (!checkAccount())
+    if (!checkAccountAndMode())
         return;
-    if (!typeAlong_()) {
-        emit errorBox(typeAlongForLoad());
-        return;
-    }
     if (!boxes_.showQuestionBox(QStringLiteral("锦标赛每天只能载入一次，是否消耗") +
                                 QString::number(info_.tournamentScore) + QStringLiteral("积分参赛？")))
         return;
@@ -114,12 +116,8 @@ void CompetitionService::getTournamentText()
 
 void CompetitionService::keyStarSlot()
 {
-    if (!checkAccount())
+    if (!checkAccountAndMode())
         return;
-    if (!typeAlong_()) {
-        emit errorBox(typeAlongForLoad());
-        return;
-    }
     requestCompetition(KeyCup, KeyCupKind);
 }
 

@@ -126,6 +126,8 @@ signals:
 
 private:
     bool checkAccount();
+    /// Logged in and in type-along mode, else the error box of the first check that fails.
+    bool checkAccountAndMode();
     void requestCompetition(int serviceType, int kind);
     HttpAPI *newApi();
 
