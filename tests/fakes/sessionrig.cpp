@@ -25,10 +25,15 @@ void SessionRig::keys(std::initializer_list<int> vks)
         session->keyMonitor().onGlobalKeyDown(vk);
 }
 
-void SessionRig::commit(const QString &text)
+void SessionRig::commit(const QString &text, const QString &composition)
 {
-    if (!session->handleTypingInput(TypingInput::commit(text)))
+    if (!session->handleTypingInput(TypingInput::commit(text, composition)))
         area.insert(text);
+}
+
+void SessionRig::compose(const QString &composition)
+{
+    session->handleTypingInput(TypingInput::commit(QString(), composition));
 }
 
 void SessionRig::commitEach(const QString &text)

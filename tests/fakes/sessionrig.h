@@ -31,7 +31,10 @@ public:
     /// Virtual-key downs from the global key source.
     void keys(std::initializer_list<int> vks);
     /// One input-method commit: through the event rules, then into the area unless swallowed.
-    void commit(const QString &text);
+    /// composition is the composition text the same event leaves standing.
+    void commit(const QString &text, const QString &composition = QString());
+    /// An input-method event that only changes the composition text (nothing is committed).
+    void compose(const QString &composition);
     /// Commits each character of text on its own.
     void commitEach(const QString &text);
     /// A Backspace key press that reaches the area (deletes one committed character).

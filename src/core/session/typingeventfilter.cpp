@@ -42,7 +42,10 @@ bool TypingEventFilter::process(const TypingInput &input, const Context &context
             previousComposition_ = input.composition;
     }
 
-    if (!firstCaptured_) {
+    // An input method announces each word with a composition-only event before its commit: only a
+    // commit ends the wait for the session's first input, or that word's keys would count as typed.
+    const bool compositionOnly = imEvent && input.text.isEmpty();
+    if (!firstCaptured_ && !compositionOnly) {
         firstCaptured_ = true;
         if (!input.text.isEmpty())
             firstCommit_ = input.text;

@@ -30,6 +30,8 @@ private slots:
     void setCurrentTextPreprocesses();
     void retypeCountStaysForTheSameText();
     void firstInputStartsTheClock();
+    void firstCommitAfterTheRestart_data();
+    void firstCommitAfterTheRestart();
     void pagingThroughAText();
     void textOfExactlyOnePage();
     void onePastThePageCarriesTheLookBack();
@@ -142,6 +144,68 @@ void TestTypingSession::firstInputStartsTheClock()
     rig.clock.tick();
     QCOMPARE(rig.session->elapsedMs(), 93);
     QCOMPARE(rig.session->timeText(), QStringLiteral("00:00.093"));
+}
+
+void TestTypingSession::firstCommitAfterTheRestart_data()
+{
+    // Steps: "k65" a key down seen by the key source, "p…" an input-method event that only changes
+    // the composition, "c…" a commit that empties the composition, "t…" a key press with that text.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("firstCommit");
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("codeLength");
+
+    // fcitx5 wubi, 工人地一的 as a␣ w␣ f␣ g␣ r␣: the first word restarts the session, the second is the
+    // first commit, and the composition event before it must not take its place.
+    QTest::newRow("input method with a composition before each commit")
+        << QStringList{"k65", "pa",  "k32", "c工", "k87", "pw",  "k32", "c人", "k70", "pf",
+                       "k32", "c地", "k71", "pg",  "k32", "c一", "k82", "pr",  "k32", "c的"}
+        << QStringLiteral("人") << 8 << QStringLiteral("2.00");
+    QTest::newRow("input method committing without a composition")
+        << QStringList{"k65", "k32", "c工", "k87", "k32", "c人", "k70", "k32",
+                       "c地", "k71", "k32", "c一", "k82", "k32", "c的"}
+        << QStringLiteral("人") << 8 << QStringLiteral("2.00");
+    QTest::newRow("key presses without an input method")
+        << QStringList{"k65", "ta", "k66", "tb", "k67", "tc", "k68", "td", "k69", "te"} << QStringLiteral("b")
+        << 4 << QStringLiteral("1.00");
+}
+
+void TestTypingSession::firstCommitAfterTheRestart()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, firstCommit);
+    QFETCH(int, keys);
+    QFETCH(QString, codeLength);
+    SessionRig rig;
+    rig.start();
+    // One character more than typed, so that the session stays open.
+    rig.session->loadText(1, QStringLiteral("测试"), QStringLiteral("工人地一的在abcdef"));
+    for (const QString &step : steps) {
+        const QString rest = step.mid(1);
+        switch (step.at(0).unicode()) {
+        case 'k':
+            rig.keys({rest.toInt()});
+            break;
+        case 'p':
+            rig.compose(rest);
+            break;
+        case 'c':
+            rig.commit(rest);
+            break;
+        default:
+            if (!rig.press(Qt::Key_A + rest.at(0).unicode() - 'a', rest))
+                rig.area.insert(rest);
+        }
+    }
+    QCOMPARE(rig.session->position(), 5);
+    QCOMPARE(rig.session->eventFilter().firstCommit(), firstCommit);
+    rig.clock.runFor(60000);
+    QCOMPARE(rig.session->keyMonitor().counters().keys, keys);
+    // Five characters typed, the first commit not counted: the speed comes from four.
+    QCOMPARE(rig.session->metrics().countedCharacters(), 4);
+    QCOMPARE(rig.session->metrics().codeLengthText(), codeLength);
+    QCOMPARE(rig.session->metrics().speedText(),
+             SessionMetrics::fixed2(4 / (rig.session->elapsedMs() / 60000.0)));
 }
 
 void TestTypingSession::pagingThroughAText()
