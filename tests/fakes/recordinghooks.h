@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class RecordingHooks : public SessionHooks
 {
 public:
@@ -25,6 +27,8 @@ public:
     {
         calls << QStringLiteral("send");
         sent << line;
+        if (onSend)
+            onSend();
     }
     void applyAutoSegmentChange(const SessionFigures &figures) override
     {
@@ -35,5 +39,7 @@ public:
     QStringList calls;
     int resets = 0;
     QStringList sent;
+    /// Runs inside each send, to look at what the sending would see.
+    std::function<void()> onSend;
     SessionFigures lastFigures;
 };

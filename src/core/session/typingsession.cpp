@@ -796,6 +796,13 @@ void TypingSession::slotDelay2()
     lines = ResultLine::appendSuffix(line, line, suffix, settings_);
     longLine_ = lines.longLine;
     shortLine_ = lines.shortLine;
+    // The sending pastes the clipboard and its gate judges these figures: both must be this
+    // session's, not those of the last type-along result. Free mode judges no wrong characters.
+    clipboard_.setText(longLine_);
+    finalSpeed_ = metrics_.speedText();
+    wrongCount_ = 0;
+    wrongExpected_.clear();
+    wrongTyped_.clear();
     if (boxes_.showResultBox(shortLine_))
         hooks_->sendResultAndContinue(shortLine_);
     if (!metrics_.keystrokeText().isEmpty())

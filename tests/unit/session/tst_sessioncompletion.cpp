@@ -42,6 +42,7 @@ private slots:
     void chartInformation();
     void chartSamplesFollowTheSwitchAndTheSession();
     void freeModeCompletesOnce();
+    void freeModeSendsItsOwnLineAndFigures();
     void checkSlotOnTheCopiedLine();
     void withoutLiveMetricsTheRowFillsAtTheEnd();
 };
@@ -316,6 +317,47 @@ void TestSessionCompletion::freeModeCompletesOnce()
     QVERIFY(!rig.hooks.calls.contains(QStringLiteral("uploadRecord:0")));
     // The finished row stays; `GbtanChuang` restarted the text.
     QCOMPARE(rig.session->resultRow(), 1);
+}
+
+void TestSessionCompletion::freeModeSendsItsOwnLineAndFigures()
+{
+    SessionRig rig;
+    rig.settings.TanChuang = false;
+    rig.start();
+    // A type-along result with wrong characters comes first: its line and figures must not be sent again.
+    rig.session->loadText(7, QStringLiteral("春晓"), kLongPoem);
+    QString typed = kLongPoem;
+    typed[3] = QChar(0x7EDD);
+    typeInOneMinute(rig, typed);
+    QCOMPARE(rig.session->wrongCount(), 1);
+    const QString typeAlongLine = rig.clipboard.text();
+    QVERIFY(typeAlongLine.contains(QStringLiteral("错字1")));
+
+    QString clipboardAtSend;
+    QString speedAtSend;
+    int wrongAtSend = -1;
+    rig.hooks.onSend = [&] {
+        clipboardAtSend = rig.clipboard.text();
+        speedAtSend = rig.session->finalSpeed();
+        wrongAtSend = rig.session->wrongCount();
+    };
+    rig.session->zySlot();
+    rig.commit(QStringLiteral("随"));
+    rig.clock.advance(60000 - 93);
+    rig.keys({65, 32});
+    rig.commit(QStringLiteral("意"));
+    rig.keys({65, 32});
+    rig.commit(QStringLiteral("打"));
+    rig.clock.tick();
+    rig.session->pauseSlot();
+    QCOMPARE(rig.hooks.sent.size(), 2);
+    // The sending pastes the clipboard: it holds the free-mode line, judged on its own speed.
+    QVERIFY(clipboardAtSend.endsWith(QStringLiteral(" 自由模式")));
+    QCOMPARE(clipboardAtSend, rig.session->longLine());
+    QVERIFY(clipboardAtSend != typeAlongLine);
+    QCOMPARE(speedAtSend, QStringLiteral("2.00"));
+    QCOMPARE(wrongAtSend, 0);
+    QVERIFY(rig.session->wrongExpected().isEmpty());
 }
 
 void TestSessionCompletion::checkSlotOnTheCopiedLine()
