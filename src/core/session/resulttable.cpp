@@ -50,7 +50,7 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const
         return row.cells.at(index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
-    case Qt::ForegroundRole: {
+    case ColourRole: {
         const QString colour = row.colours.at(index.column());
         return colour.isEmpty() ? QVariant() : QVariant(colour);
     }
@@ -117,7 +117,7 @@ void ResultTable::setCellColour(int row, int column, const QString &colour)
         return;
     ensureRow(row);
     rows_[row].colours[column] = colour;
-    emit dataChanged(index(row, column), index(row, column), {Qt::ForegroundRole});
+    emit dataChanged(index(row, column), index(row, column), {ColourRole});
 }
 
 QString ResultTable::cellColour(int row, int column) const

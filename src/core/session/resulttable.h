@@ -8,13 +8,16 @@
 struct Settings;
 
 /// Rows of result cells with the column switches and widths; a table view renders it. The text colour
-/// of a cell is a colour name under Qt::ForegroundRole (empty for the view's own colour).
+/// of a cell is a colour name under ColourRole (none for the view's own colour): brushes belong to the
+/// GUI library, so the view turns the name into the brush it paints with.
 class ResultTable : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static constexpr int kColumns = 15;
     static constexpr int kDefaultWidth = 90;
+    /// The data role of a cell's colour name ("red", "green", "blue").
+    static constexpr int ColourRole = Qt::UserRole + 1;
 
     explicit ResultTable(QObject *parent = nullptr);
 

@@ -36,6 +36,8 @@ TypingSession::TypingSession(Settings &settings, TypingRecords &records, Session
     , titleText_(kProgramName)
 {
     keys_.rebuildKeyLists(settings_);
+    // The switched-off columns are hidden from the first paint, not only from the first result.
+    table_.applyColumnSwitches(settings_);
     referenceVisible_ = mode_ != Free && mode_ != Listen;
     progressVisible_ = mode_ != Free;
     resetCaptions();

@@ -24,6 +24,8 @@
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
+#include "gui/main/referenceareaview.h"
+#include "gui/main/resulttableview.h"
 #include "gui/main/settingspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
@@ -47,7 +49,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,8 +61,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTimer>
 
 namespace
@@ -232,7 +231,8 @@ void frmMain::connectCodeTable()
         view.tournament = text.segment == TypingSession::kTournamentSegment && text.certified;
         return view;
     });
-    connect(codeTable_, &CodeTableService::referenceRichText, ui->textEdit, &QTextEdit::setHtml);
+    connect(codeTable_, &CodeTableService::referenceRichText, referenceView_,
+            &ReferenceAreaView::showRichText);
     connect(codeTable_, &CodeTableService::codeHintChanged, statusLabels_[5], &QLabel::setText);
     connect(codeTable_, &CodeTableService::codeLengthCaptionChanged, ui->theoreticalCodeLengthBtn,
             &QPushButton::setText);
@@ -302,7 +302,8 @@ void frmMain::connectSession()
     connect(s, &TypingSession::titleTextChanged, ui->lab_Title, &QLabel::setText);
     connect(s, &TypingSession::titleNotice, this, &frmMain::showTitleNotice);
     connect(s, &TypingSession::referenceTextSet, ui->textEdit, &QTextEdit::setPlainText);
-    connect(s, &TypingSession::referenceMarkupChanged, this, &frmMain::showReferenceMarkup);
+    connect(s, &TypingSession::referenceMarkupChanged, referenceView_, &ReferenceAreaView::showMarkup);
+    connect(s, &TypingSession::scrollSyncRequested, referenceView_, &ReferenceAreaView::followTyping);
     connect(s, &TypingSession::statusChanged, this, &frmMain::refreshStatusBar);
     connect(s, &TypingSession::progressChanged, this, &frmMain::showProgress);
     connect(s, &TypingSession::captionsChanged, this, &frmMain::showCaptions);
@@ -343,22 +344,6 @@ void frmMain::startHook()
     const int code = platform_.keySource().start([&keys](int vk) { keys.onGlobalKeyDown(vk); });
     if (code != 0)
         qDebug().noquote() << QStringLiteral("初始化startHook失败，返回码：") + QString::number(code);
-}
-
-void frmMain::showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo)
-{
-    ui->textEdit->setHtml(html);
-    if (underlineFrom >= underlineTo)
-        return;
-    // The look-ahead of the next page is underlined in red.
-    QTextCursor cursor(ui->textEdit->document());
-    cursor.setPosition(underlineFrom);
-    cursor.setPosition(qMin(underlineTo, ui->textEdit->document()->characterCount() - 1),
-                       QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-    format.setUnderlineColor(Qt::red);
-    cursor.mergeCharFormat(format);
 }
 
 void frmMain::showMetricStrip()
@@ -407,11 +392,8 @@ void frmMain::showMode(int mode, const QString &menuTitle)
 
 void frmMain::layoutInit()
 {
-    resultTable_ = new QTableView(ui->mywidget);
-    resultTable_->setModel(&session_->resultTable());
-    resultTable_->setObjectName(QStringLiteral("tableView"));
-    resultTable_->verticalHeader()->setVisible(false);
-    resultTable_->setAccessibleName(QStringLiteral("成绩栏"));
+    resultTable_ = new ResultTableView(session_->resultTable(), ui->mywidget);
+    referenceView_ = new ReferenceAreaView(ui->textEdit, ui->textEdit2, this);
 
     progressBar_ = new QProgressBar(ui->mywidget);
     progressBar_->setFixedHeight(8);
@@ -785,6 +767,7 @@ void frmMain::settingRecv(bool &codeTableChanged)
         codeTable_->settingsChanged();
     chatGroups_->settingsChanged();
     session_->keyMonitor().rebuildKeyLists(settings());
+    session_->resultTable().applyColumnSwitches(settings());
 }
 
 void frmMain::showTitleNotice(const QString &text, int durationMs)

@@ -39,6 +39,7 @@ class QProgressBar;
 class QSplitter;
 class QStatusBar;
 class QTableView;
+class ReferenceAreaView;
 
 namespace Ui
 {
@@ -142,7 +143,6 @@ private:
     void createChatGroups();
     void createCharts();
     void startHook();
-    void showReferenceMarkup(const QString &html, int underlineFrom, int underlineTo);
     void showCaptions();
     void showProgress();
     void showMode(int mode, const QString &menuTitle);
@@ -180,6 +180,7 @@ private:
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
     QTableView *resultTable_ = nullptr;
+    ReferenceAreaView *referenceView_ = nullptr;
     QStatusBar *statusBar_ = nullptr;
     /// Group, segment, title, count, progress, code hint and record labels, left to right.
     std::array<QLabel *, 7> statusLabels_{};
