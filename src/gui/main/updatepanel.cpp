@@ -1,6 +1,7 @@
 #include "gui/main/updatepanel.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/datafolder.h"
 #include "core/online/accountservice.h"
 #include "core/online/updatedownload.h"
 #include "core/online/updaterules.h"
@@ -19,7 +20,7 @@ UpdatePanel::UpdatePanel(QWidget &window, AccountService &account, MessageBoxes 
     , window_(window)
     , account_(account)
     , boxes_(boxes)
-    , folder_(QDir::currentPath())
+    , folder_(DataFolder::path())
     , openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , quit_([] { QCoreApplication::quit(); })
     , addressBox_([](const QString &text) {

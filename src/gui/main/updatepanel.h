@@ -30,7 +30,7 @@ public:
 
     void registerCommands(const CommandRegistrar &add);
 
-    /// Where downloads are written: the working directory unless a test sets another.
+    /// Where downloads are written: the data folder unless a test sets another.
     void setFolder(const QString &folder) { folder_ = folder; }
     /// How addresses open: the desktop browser unless a test replaces it.
     void setUrlOpener(std::function<void(const QUrl &)> opener) { openUrl_ = std::move(opener); }
