@@ -41,6 +41,10 @@ void UpdatePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("xzSlot"), [this](const QString &) { xzSlot(); });
     add(QStringLiteral("iosurlSlot"),
         [this](const QString &) { openUrl_(WebPages::bare(WebPages::iosPost())); });
+    // The help pages of the 帮助 menu, at the addresses of the settings.
+    add(QStringLiteral("qqSlot"), [this](const QString &) { openUrl_(WebPages::officialGroup()); });
+    add(QStringLiteral("tbSlot"), [this](const QString &) { openUrl_(WebPages::forum()); });
+    add(QStringLiteral("tutorialSlot"), [this](const QString &) { openUrl_(WebPages::tutorial()); });
 }
 
 QString UpdatePanel::newestTitle() const
