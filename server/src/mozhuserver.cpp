@@ -110,7 +110,7 @@ void MozhuServer::setupRoutes()
     m_http->Post(R"((?:/index\.php)?/Home/MusicContribution/choose)",
                  [this](const Request &req, Response &res) { servePage(req, res); });
     m_http->Get(R"(/music/([^/]+))", [this](const Request &req, Response &res) { serveMusic(req, res); });
-    m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity)/.*)",
+    m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity|Help)/.*)",
                 [this](const Request &req, Response &res) { servePage(req, res); });
     m_http->Get(R"(/([^/]+))", [this](const Request &req, Response &res) { serveDownload(req, res); });
     m_http->set_error_handler([](const Request &req, Response &res) {

@@ -127,6 +127,12 @@ PageController::Page PageController::render(const httplib::Request &req)
         return chooseMusic(req);
     if (path == QLatin1String("/Home/Resource/resourceList"))
         return skins();
+    if (path == QLatin1String("/Help/group"))
+        return officialGroup();
+    if (path == QLatin1String("/Help/forum"))
+        return forum();
+    if (path == QLatin1String("/Help/tutorial"))
+        return tutorial();
     return html(HtmlPage(QStringLiteral("页面不存在")).paragraph(QStringLiteral("您访问的页面不存在。")),
                 404);
 }
@@ -414,4 +420,101 @@ PageController::Page PageController::post(const QString &id)
                 .paragraph(QStringLiteral("获取空投后完成对空投文本的挑战，即可领取空投物资。")));
     return html(HtmlPage(QStringLiteral("帖子不存在")).paragraph(QStringLiteral("该帖子不存在或已删除。")),
                 404);
+}
+
+PageController::Page PageController::officialGroup()
+{
+    HtmlPage page(QStringLiteral("墨竹官方群"));
+    page.paragraph(QStringLiteral("墨竹官方群就在跟打器里，不需要另外申请，打开跟打器即可加入。"));
+    page.heading(QStringLiteral("墨竹中文网群"));
+    page.paragraph(QStringLiteral("在跟打器菜单“换群”中选择“墨竹中文网”，跟打结束后成绩会发到网站的群聊里，"
+                                  "所有选了这个群的跟打者都能看到。"));
+    page.link(QStringLiteral("/index.php/User/mzChatLogin"), QStringLiteral("查看墨竹畅聊（网站群聊）"));
+    page.heading(QStringLiteral("云跟打群"));
+    page.paragraph(QStringLiteral("在菜单“云跟打”中选择下列任一群即可加入，群里每天有群赛赛文与排行。"));
+    QVector<QStringList> rows;
+    for (const auto &group : m_ctx.texts.cloudGroups())
+        rows.append({group.first, group.second});
+    page.table({QStringLiteral("群名"), QStringLiteral("群号")}, rows);
+    page.link(QStringLiteral("/index.php/Rank/groupCompetitionRank"), QStringLiteral("查看云跟打排行"));
+    page.paragraph(QStringLiteral("入群后请文明交流；排行只收跟打器上传的成绩。"));
+    return html(page);
+}
+
+PageController::Page PageController::forum()
+{
+    HtmlPage page(QStringLiteral("墨竹贴吧"));
+    page.paragraph(QStringLiteral("墨竹中文网的交流去处：群聊、公告、排行与活动都在这里。"));
+    page.heading(QStringLiteral("版块"));
+    page.link(QStringLiteral("/index.php/User/mzChatLogin"), QStringLiteral("墨竹畅聊：跟打成绩与闲聊"));
+    page.link(QStringLiteral("/index.php/Home/Post/index/tid/2862"),
+              QStringLiteral("墨竹江湖全新玩法（门派挑战）"));
+    page.link(QStringLiteral("/index.php/TypingActivity/index"), QStringLiteral("打字活动：每日比赛与空投"));
+    page.link(QStringLiteral("/index.php/Rank/result"), QStringLiteral("今日排行"));
+    page.link(QStringLiteral("/index.php/Home/Resource/resourceList"), QStringLiteral("皮肤市场"));
+    page.link(QStringLiteral("/index.php/Home/MusicContribution/index"), QStringLiteral("音乐赛投稿"));
+    page.link(QStringLiteral("/index.php/Help/tutorial"), QStringLiteral("跟打器使用教程"));
+    page.heading(QStringLiteral("最新帖子"));
+    page.table({QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("内容")},
+               m_ctx.texts.webPosts(10));
+    return html(page);
+}
+
+PageController::Page PageController::tutorial()
+{
+    HtmlPage page(QStringLiteral("墨竹跟打器使用教程"));
+    page.paragraph(QStringLiteral("跟打：群里有人发出一段文字（赛文），大家照着打，比速度、击键和码长。"
+                                  "跟打器负责取文、计时、对照和发成绩，下面按一次跟打的顺序介绍。"));
+    page.heading(QStringLiteral("一、选群"));
+    page.paragraph(QStringLiteral("先打开群的聊天窗口，再在跟打器中按 F5（换群），或在菜单“换群”中点选。"
+                                  "群名显示在底部状态栏。菜单“换群”中的“刷新”会重新查找打开的群窗口；"
+                                  "选“潜水”则只跟打，不向群里发送任何内容。"));
+    page.heading(QStringLiteral("二、载文"));
+    page.paragraph(
+        QStringLiteral("群里发出一段文字后按 F4（载文）：跟打器到群窗口复制最后一段，载入上方的对照区，"
+                       "状态栏显示段号与标题。文字格式为标题一行、正文一行，"
+                       "末行“-----第N段”。"));
+    page.paragraph(QStringLiteral("其他来源：Ctrl+F4 从剪贴板载入一段；Alt+E 把剪贴板里的任意文字当作文本；"
+                                  "菜单“发文”中的“打开”载入文章文件；Ctrl+R 随机文本；Shift+F4 载入赛文。"));
+    page.heading(QStringLiteral("三、跟打"));
+    page.paragraph(QStringLiteral("在下方的跟打区用自己的输入法照着对照区打字，第一个字上屏时开始计时。"
+                                  "打对的字底色变灰，打错的字底色变红；长文会自动翻页。"
+                                  "F3 重打本段，Enter 暂停，Ctrl+L 把本段乱序。"));
+    page.heading(QStringLiteral("四、成绩"));
+    page.paragraph(QStringLiteral(
+        "最后一个字打对即跟打结束：成绩（速度、击键、码长、字数、回改、错字等）写入下方的成绩栏，"
+        "并复制到剪贴板。未开启成绩弹窗时，成绩自动发到当前群；"
+        "也可按 F9 再发一次。默认有错字的成绩不发送，且错一字罚五字。"));
+    page.paragraph(QStringLiteral("登录墨竹中文网帐号后，赛文成绩自动上传，可在排行榜中查看名次；"
+                                  "把群里的一条成绩复制后按 Alt+D（检验真伪），可核对它是否出自跟打器。"));
+    page.heading(QStringLiteral("五、发文"));
+    page.paragraph(
+        QStringLiteral("想给群友出题时按 F2（发文）：选一篇文章和每段字数，开始后跟打器把第一段发到群里，"
+                       "自己打完一段便自动发下一段。Ctrl+P 立即发下一段，Ctrl+T 停止发文；"
+                       "菜单“功能”中的“保存跟打进度”记下发到哪一段，下次可以接着发。"));
+    page.heading(QStringLiteral("六、常用快捷键"));
+    page.table({QStringLiteral("按键"), QStringLiteral("功能")},
+               {{QStringLiteral("F1"), QStringLiteral("设置")},
+                {QStringLiteral("F2"), QStringLiteral("发文")},
+                {QStringLiteral("F3"), QStringLiteral("重打")},
+                {QStringLiteral("F4"), QStringLiteral("载文")},
+                {QStringLiteral("F5"), QStringLiteral("换群")},
+                {QStringLiteral("F7"), QStringLiteral("分享发文")},
+                {QStringLiteral("F8"), QStringLiteral("暂停/结束（自由模式）")},
+                {QStringLiteral("F9"), QStringLiteral("发送成绩")},
+                {QStringLiteral("Enter"), QStringLiteral("暂停")},
+                {QStringLiteral("Ctrl+F4"), QStringLiteral("手动载文")},
+                {QStringLiteral("Shift+F4"), QStringLiteral("载入赛文")},
+                {QStringLiteral("Ctrl+L"), QStringLiteral("乱序")},
+                {QStringLiteral("Alt+L"), QStringLiteral("词组乱序")},
+                {QStringLiteral("Alt+E"), QStringLiteral("剪切板")},
+                {QStringLiteral("Ctrl+R"), QStringLiteral("随机文本")},
+                {QStringLiteral("Ctrl+P"), QStringLiteral("发下一段")},
+                {QStringLiteral("Ctrl+T"), QStringLiteral("停止发文")},
+                {QStringLiteral("Ctrl+F"), QStringLiteral("拆分图解")},
+                {QStringLiteral("Alt+D"), QStringLiteral("检验真伪")},
+                {QStringLiteral("Alt+Q"), QStringLiteral("老板键（隐藏/显示跟打器）")}});
+    page.paragraph(QStringLiteral("这些都是默认按键，可在设置（F1）的快捷键页修改；"
+                                  "跟打器启动时对照区显示的就是当前的快捷键表。"));
+    return html(page);
 }

@@ -1,4 +1,5 @@
-// The site's pages: registration, rankings, records, chat, battles, tasks and help posts.
+// The site's pages: registration, rankings, records, chat, battles, tasks, help posts and the help
+// pages of the program's 帮助 menu.
 #pragma once
 
 #include "useraccount.h"
@@ -46,6 +47,9 @@ private:
     Page music(const httplib::Request &req, const UserAccount &user);
     Page chooseMusic(const httplib::Request &req);
     Page post(const QString &id);
+    Page officialGroup();
+    Page forum();
+    Page tutorial();
     static Page html(const HtmlPage &page, int status = 200);
     static Page loginRequired();
 

@@ -29,6 +29,9 @@ private slots:
     void pagesKnowTheSignedVisitor_data();
     void pagesKnowTheSignedVisitor();
     void leaderChoosesTheWinnerMusic();
+    void helpPagesOfTheProgram_data();
+    void helpPagesOfTheProgram();
+    void forumShowsPostsEscaped();
 
 private:
     QString speechPath(const QString &text, const QString &token) const
@@ -345,6 +348,57 @@ void tst_ServerMedia::leaderChoosesTheWinnerMusic()
     QCOMPARE(f.get(music.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded), &status),
              QByteArray("ID3-song"));
     QCOMPARE(status, 200);
+}
+
+void tst_ServerMedia::helpPagesOfTheProgram_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("contains");
+    // The program's defaults open these with the "/index.php" prefix; the bare paths serve too.
+    QTest::newRow("official group") << QStringLiteral("/index.php/Help/group") << QStringLiteral("墨竹官方群")
+                                    << QStringList{QStringLiteral("墨竹云跟打一群"),
+                                                   QStringLiteral("20141201"), QStringLiteral("“云跟打”")};
+    QTest::newRow("forum") << QStringLiteral("/Help/forum/") << QStringLiteral("墨竹贴吧")
+                           << QStringList{QStringLiteral("href=\"/index.php/User/mzChatLogin\""),
+                                          QStringLiteral("最新帖子")};
+    QTest::newRow("tutorial") << QStringLiteral("/index.php/Help/tutorial")
+                              << QStringLiteral("墨竹跟打器使用教程")
+                              << QStringList{QStringLiteral("按 F4（载文）"), QStringLiteral("<td>F9</td>"),
+                                             QStringLiteral("发文")};
+}
+
+void tst_ServerMedia::helpPagesOfTheProgram()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(QStringList, contains);
+    int status = 0;
+    QByteArray type;
+    const QString body = QString::fromUtf8(f.get(path, &status, "Content-Type", &type));
+    QCOMPARE(status, 200);
+    QCOMPARE(type, QByteArray("text/html; charset=utf-8"));
+    QVERIFY2(body.contains(QStringLiteral("<title>") + title + QStringLiteral(" - 墨竹中文网</title>")),
+             qPrintable(body.left(300)));
+    QVERIFY(body.contains(QStringLiteral("<h1>") + title + QStringLiteral("</h1>")));
+    for (const QString &text : contains)
+        QVERIFY2(body.contains(text), qPrintable(text));
+}
+
+void tst_ServerMedia::forumShowsPostsEscaped()
+{
+    const QString token = f.newUser(QStringLiteral("poster"));
+    QCOMPARE(f.post(QStringLiteral("/Api/Rank/sendToWebGroup"),
+                    {{QStringLiteral("title"), QStringLiteral("春晓")},
+                     {QStringLiteral("resultText"), QStringLiteral("速度88.00 <script>alert(1)</script>")}},
+                    token)
+                 .value(QStringLiteral("error"))
+                 .toInt(-9),
+             0);
+    const QString forum = QString::fromUtf8(f.get(QStringLiteral("/index.php/Help/forum")));
+    QVERIFY2(forum.contains(QStringLiteral("速度88.00 &lt;script&gt;alert(1)&lt;/script&gt;")),
+             qPrintable(forum));
+    QVERIFY(!forum.contains(QStringLiteral("<script>")));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerMedia)

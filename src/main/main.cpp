@@ -1,6 +1,7 @@
 // The program's entry: brings the pieces up in a fixed order and runs the event loop.
 
 #include "core/app/appinfo.h"
+#include "core/app/datafolder.h"
 #include "core/app/loghandler.h"
 #include "core/app/settingsstore.h"
 #include "core/app/singleinstance.h"
@@ -22,6 +23,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Code tables, skins and downloads live in the folder the program starts in, not beside it.
+    DataFolder::capture();
     LogHandler::install();
     // Ctrl+C in a terminal, or a session ending, stops the loop at once without the grace period.
     QuitSignals::install(&app);

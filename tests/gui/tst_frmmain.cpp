@@ -216,6 +216,81 @@ private slots:
         QVERIFY(!modes.at(0)->isChecked());
     }
 
+    void everyEntryRunsItsCommandOrSaysItIsNotBuilt()
+    {
+        frmMain window(*platform, *records);
+        const QString notBuilt = MenuEntry::notBuiltToolTip();
+        QStringList disabled;
+        for (const QString &command : window.menus()->commands()) {
+            if (command.isEmpty())
+                continue; // 老板键 only shows its key
+            const QList<QAction *> actions = window.menus()->actions(command);
+            if (std::any_of(actions.begin(), actions.end(), [](QAction *a) { return a->isEnabled(); })) {
+                QVERIFY2(window.handles(command), qPrintable(command));
+                continue;
+            }
+            disabled << command;
+            for (const QAction *action : actions)
+                QCOMPARE(action->toolTip(), notBuilt);
+        }
+        disabled.sort();
+        // The commands later versions bring; each one built leaves this list.
+        QStringList later = {"backgroundImageSlot",
+                             "cbjSlot",
+                             "dbjSlot",
+                             "fontSlot",
+                             "fullScreenBackgroundSlot",
+                             "gbjSlot",
+                             "inputSlot",
+                             "rcSlot",
+                             "resetAppearanceSlot",
+                             "stylePrioritySlot",
+                             "voiceTypingSlot",
+                             "wcSlot",
+                             "zgSlot",
+                             "ztcdSlot",
+                             "ztcgSlot"};
+        later.sort();
+        QCOMPARE(disabled, later);
+        // The skin menu has nothing to offer yet either.
+        QMenu *skins = window.menus()->menu(QStringLiteral("皮肤"));
+        QVERIFY(!skins->menuAction()->isEnabled());
+        QCOMPARE(skins->menuAction()->toolTip(), notBuilt);
+        // The help pages work.
+        for (const char *command : {"qqSlot", "tbSlot", "tutorialSlot"}) {
+            QVERIFY(window.handles(QLatin1String(command)));
+            QVERIFY(window.menus()->actions(QLatin1String(command)).value(0)->isEnabled());
+        }
+    }
+
+    void listeningModeLeavesTheModeCheckAlone()
+    {
+        frmMain window(*platform, *records);
+        QMenu *modeMenu = window.menus()->menu(QStringLiteral("模式"));
+        const QList<QAction *> modes = modeMenu->actions();
+        QCOMPARE(modes.at(3)->text(), QStringLiteral("\t听打模式"));
+        QVERIFY(!modes.at(3)->isEnabled());
+        QCOMPARE(modes.at(3)->toolTip(), MenuEntry::notBuiltToolTip());
+        // Clicked in the open menu as a user would: nothing happens. 盲打模式 shows that clicks arrive.
+        QSignalSpy chosen(window.menus(), &MenuBuilder::commandChosen);
+        modeMenu->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(modeMenu));
+        QTest::mouseClick(modeMenu, Qt::LeftButton, {}, modeMenu->actionGeometry(modes.at(3)).center());
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(modes.at(0)->isChecked());
+        QVERIFY(!modes.at(3)->isChecked());
+        QTest::mouseClick(modeMenu, Qt::LeftButton, {}, modeMenu->actionGeometry(modes.at(2)).center());
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(modes.at(2)->isChecked());
+        QCOMPARE(window.session()->mode(), int(TypingSession::Blind));
+        modeMenu->close();
+        // The context menu (the one without a title) holds the same mode menu.
+        const QList<QMenu *> menus = window.findChildren<QMenu *>();
+        QVERIFY(std::any_of(menus.begin(), menus.end(), [modeMenu](const QMenu *menu) {
+            return menu->title().isEmpty() && menu->actions().contains(modeMenu->menuAction());
+        }));
+    }
+
     void groupLabelFollowsTheChosenGroup_data()
     {
         QTest::addColumn<QString>("entry");

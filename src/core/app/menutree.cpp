@@ -12,6 +12,12 @@ MenuEntry e(const char *caption, const char *command)
     return MenuEntry::entry(QString::fromUtf8(caption), QString::fromLatin1(command));
 }
 
+// An entry whose command comes with a later version: shown, disabled, with the common tool tip.
+MenuEntry later(const char *caption, const char *command)
+{
+    return e(caption, command).notBuiltYet();
+}
+
 MenuEntry sub(const char *caption, const QList<MenuEntry> &children)
 {
     return MenuEntry::menu(QString::fromUtf8(caption),
@@ -31,24 +37,25 @@ QList<MenuEntry> functionMenu(const Settings &values)
 {
     const QString onlyCustom = QStringLiteral("仅开启自定义优先时生效");
     return {
-        sub("皮肤", {}).runTimeFilled(),
-        sub("外观",
-            {e("外观重置", "resetAppearanceSlot"), e("字体", "fontSlot"),
-             e("打开背景图", "backgroundImageSlot"),
-             e("开启背景图全屏", "fullScreenBackgroundSlot")
-                 .withToolTip(QStringLiteral("仅打开背景图时生效")),
-             e(values.StylePriorityFlag ? "开启系统优先" : "开启自定义优先", "stylePrioritySlot"),
-             sub("字体颜色\t", {e("对照区", "ztcdSlot"), e("跟打区", "ztcgSlot")}).withToolTip(onlyCustom),
-             sub("背景颜色\t", {e("对照区", "dbjSlot"), e("跟打区", "gbjSlot"), e("成绩栏", "cbjSlot")})
-                 .withToolTip(onlyCustom),
-             sub("对错色\t", {e("打对色", "rcSlot"), e("打错色", "wcSlot")}),
-             sub("标记颜色\t", {e("词组标记颜色一", "bjoneSlot"), e("词组标记颜色二", "bjtwoSlot")}),
-             e("编码提示颜色", "bmcolorSlot"), e("界面比例设置", "stretchFactorSlot")}),
+        sub("皮肤", {}).runTimeFilled().notBuiltYet(),
+        sub("外观", {later("外观重置", "resetAppearanceSlot"), later("字体", "fontSlot"),
+                     later("打开背景图", "backgroundImageSlot"),
+                     later("开启背景图全屏", "fullScreenBackgroundSlot")
+                         .withToolTip(QStringLiteral("仅打开背景图时生效")),
+                     later(values.StylePriorityFlag ? "开启系统优先" : "开启自定义优先", "stylePrioritySlot"),
+                     sub("字体颜色\t", {later("对照区", "ztcdSlot"), later("跟打区", "ztcgSlot")})
+                         .withToolTip(onlyCustom),
+                     sub("背景颜色\t",
+                         {later("对照区", "dbjSlot"), later("跟打区", "gbjSlot"), later("成绩栏", "cbjSlot")})
+                         .withToolTip(onlyCustom),
+                     sub("对错色\t", {later("打对色", "rcSlot"), later("打错色", "wcSlot")}),
+                     sub("标记颜色\t", {e("词组标记颜色一", "bjoneSlot"), e("词组标记颜色二", "bjtwoSlot")}),
+                     e("编码提示颜色", "bmcolorSlot"), e("界面比例设置", "stretchFactorSlot")}),
         sub("快捷键列表",
             {e("重打", "doResetSlot"), e("换群", "changeGroupSlot"), e("乱序", "lxSlot"),
              e("词组乱序", "czlxSlot"), e("暂停", "doStopSlot"), e("暂停/结束(自由模式)", "pauseSlot"),
              e("老板键", ""), e("检验真伪", "checkSlot")}),
-        e("打开自带输入法", "inputSlot"),
+        later("打开自带输入法", "inputSlot"),
         e("测试理论码长", "mcSlot"),
         e(values.OpenChartFlag ? "关闭曲线图" : "启用曲线图", "openChartSlot"),
         e("打开曲线图", "showChartSlot"),
@@ -86,7 +93,7 @@ QList<MenuEntry> modeMenu(int mode)
     return {e("\t跟打模式", "gdSlot").inGroup(group, mode == 0),
             e("\t自由模式", "zySlot").inGroup(group, mode == 1),
             e("\t盲打模式", "mdSlot").inGroup(group, mode == 2),
-            e("\t听打模式", "voiceTypingSlot").inGroup(group, mode == 3)};
+            later("\t听打模式", "voiceTypingSlot").inGroup(group, mode == 3)};
 }
 
 } // namespace
@@ -99,7 +106,7 @@ QList<MenuEntry> MenuTree::menuBar(const Settings &values, int mode)
             .runTimeFilled(),
         sub("云跟打", {}).runTimeFilled(),
         sub("模式", modeMenu(mode)),
-        sub("练习", {e("编码查询", "bmcxSlot"), e("拆分图解", "cftjSlot"), e("字根练习", "zgSlot")}),
+        sub("练习", {e("编码查询", "bmcxSlot"), e("拆分图解", "cftjSlot"), later("字根练习", "zgSlot")}),
         sub("功能", functionMenu(values)),
         sub("发文", publishMenu()),
         sub("墨竹杯赛文", {e("载入墨竹杯赛文", "getNormalCompetitionTextSlot"),

@@ -176,7 +176,11 @@
     ENTRY(QString, ResultHmacKey, QStringLiteral("2021042716"))                                              \
     /* the web service: its site root and the salt of the request signature (the service uses the same) */   \
     ENTRY(QString, ServiceUrl, QStringLiteral("http://127.0.0.1:8765"))                                      \
-    ENTRY(QString, SignSalt, QStringLiteral("MoZhu#Sign@2014v168"))
+    ENTRY(QString, SignSalt, QStringLiteral("MoZhu#Sign@2014v168"))                                          \
+    /* the help pages: a relative address lies below ServiceUrl */                                           \
+    ENTRY(QString, GroupUrl, QStringLiteral("index.php/Help/group"))                                         \
+    ENTRY(QString, ForumUrl, QStringLiteral("index.php/Help/forum"))                                         \
+    ENTRY(QString, TutorialUrl, QStringLiteral("index.php/Help/tutorial"))
 
 /// All settings as plain values; a default-constructed object holds the built-in defaults.
 /// Members carry the names of their keys in the file.

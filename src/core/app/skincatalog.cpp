@@ -44,7 +44,7 @@ QStringList SkinCatalog::classicStems()
     return builtInStems().mid(0, 7);
 }
 
-QString SkinCatalog::sheetPath(const QString &stem, const QString &appDir)
+QString SkinCatalog::sheetPath(const QString &stem, const QString &dataFolder)
 {
     if (builtInStems().contains(stem))
         return QStringLiteral(":/qss/") + stem + QStringLiteral(".css");
@@ -52,5 +52,5 @@ QString SkinCatalog::sheetPath(const QString &stem, const QString &appDir)
     if (stem.isEmpty() || stem.contains(QLatin1Char('/')) || stem.contains(QLatin1Char('\\')) ||
         stem.contains(QLatin1String("..")))
         return QString();
-    return QStringLiteral("%1%2%3.css").arg(appDir, QStringLiteral("/skin/"), stem);
+    return QStringLiteral("%1%2%3.css").arg(dataFolder, QStringLiteral("/skin/"), stem);
 }

@@ -15,6 +15,6 @@ public:
     static QStringList classicStems();
 
     /// Where a skin's sheet is read from: ":/qss/<stem>.css" for a built-in skin, otherwise
-    /// "<appDir>/skin/<stem>.css". A stem that would leave the folder yields an empty path.
-    static QString sheetPath(const QString &stem, const QString &appDir);
+    /// "<dataFolder>/skin/<stem>.css". A stem that would leave the folder yields an empty path.
+    static QString sheetPath(const QString &stem, const QString &dataFolder);
 };

@@ -1,5 +1,6 @@
 #include "core/online/webpages.h"
 
+#include "core/app/settingsstore.h"
 #include "core/online/httpapi.h"
 #include "core/online/myapp.h"
 #include "core/online/onlinevalues.h"
@@ -49,4 +50,29 @@ QUrl WebPages::fullPackage()
 QUrl WebPages::bare(const QString &path)
 {
     return QUrl(HttpAPI::baseUrl() + path, QUrl::TolerantMode);
+}
+
+QUrl WebPages::configured(const QString &address, const QString &builtIn)
+{
+    // A value missing from an older settings file reads as empty.
+    const QString text = address.trimmed().isEmpty() ? builtIn : address.trimmed();
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isRelative())
+        return url;
+    return QUrl(HttpAPI::siteRoot() + QLatin1Char('/'), QUrl::TolerantMode).resolved(url);
+}
+
+QUrl WebPages::officialGroup()
+{
+    return configured(settings().GroupUrl, Settings().GroupUrl);
+}
+
+QUrl WebPages::forum()
+{
+    return configured(settings().ForumUrl, Settings().ForumUrl);
+}
+
+QUrl WebPages::tutorial()
+{
+    return configured(settings().TutorialUrl, Settings().TutorialUrl);
 }

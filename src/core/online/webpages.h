@@ -51,4 +51,12 @@ public:
     static QUrl fullPackage();
     /// A bare page under the base URL (iOS post, sect challenge post).
     static QUrl bare(const QString &path);
+
+    /// An address of the settings: an absolute one as it stands, a relative one below the site root
+    /// (so it follows `ServiceUrl`); an empty one means `builtIn`, the key's default.
+    static QUrl configured(const QString &address, const QString &builtIn);
+    /// 加入官方群, 关注贴吧, 使用教程: `GroupUrl`, `ForumUrl`, `TutorialUrl`.
+    static QUrl officialGroup();
+    static QUrl forum();
+    static QUrl tutorial();
 };

@@ -22,6 +22,12 @@ struct MenuEntry {
     std::vector<MenuEntry> children;
     /// A submenu whose entries the program fills while it runs ("换群", "云跟打", "皮肤", "文章").
     bool filledAtRunTime = false;
+    /// The command is not built yet: the entry (or submenu) is shown disabled with notBuiltToolTip(),
+    /// so it can neither be chosen nor move a check mark.
+    bool notBuilt = false;
+
+    /// The tool tip of every entry whose command is not built yet.
+    static QString notBuiltToolTip() { return QStringLiteral("该功能尚未提供"); }
 
     static MenuEntry entry(const QString &text, const QString &command)
     {
@@ -59,6 +65,11 @@ struct MenuEntry {
     MenuEntry &runTimeFilled()
     {
         filledAtRunTime = true;
+        return *this;
+    }
+    MenuEntry &notBuiltYet()
+    {
+        notBuilt = true;
         return *this;
     }
 };

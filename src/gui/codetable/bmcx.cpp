@@ -1,11 +1,11 @@
 #include "gui/codetable/bmcx.h"
 
+#include "core/app/datafolder.h"
 #include "core/session/clipboard.h"
 #include "gui/shell/iconhelper.h"
 
 #include "ui_bmcx.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 
 bmcx::bmcx(CodeTableCache &cache, Clipboard &clipboard, const QString &tableFolder, const QString &listFolder,
@@ -30,8 +30,7 @@ bmcx::~bmcx() = default;
 bmcx *bmcx::showNew(CodeTableCache &cache, Clipboard &clipboard, QWidget *parent)
 {
     const QString folder = QStringLiteral("编码文件");
-    auto *window = new bmcx(cache, clipboard, folder,
-                            QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder, parent);
+    auto *window = new bmcx(cache, clipboard, folder, DataFolder::filePath(folder), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

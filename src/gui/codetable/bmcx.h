@@ -27,7 +27,7 @@ public:
     ~bmcx() override;
 
     /// `bmcxSlot`: opens a new window on "编码文件" (relative to the working folder), listing the
-    /// tables of the program folder's "编码文件"; it deletes itself when closed.
+    /// tables of the data folder's "编码文件"; it deletes itself when closed.
     static bmcx *showNew(CodeTableCache &cache, Clipboard &clipboard, QWidget *parent);
 
     /// `init`: opens the table named in the combo box.

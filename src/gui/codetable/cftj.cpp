@@ -1,5 +1,6 @@
 #include "gui/codetable/cftj.h"
 
+#include "core/app/datafolder.h"
 #include "core/app/settings.h"
 #include "core/app/settingsstore.h"
 #include "core/codetable/codelookup.h"
@@ -12,7 +13,6 @@
 
 #include "ui_cftj.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -56,7 +56,7 @@ cftj *cftj::showNew(Clipboard &clipboard, MessageBoxes &boxes, Waiter &waiter, C
                       [](const QUrl &url) { QDesktopServices::openUrl(url); }, HttpAPI::baseUrl(),
                       // The packs are served as files at the site root.
                       QUrl(HttpAPI::siteRoot() + QLatin1Char('/') + settings().Bb + QStringLiteral(".rcc")),
-                      folder, QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder};
+                      folder, DataFolder::filePath(folder)};
     auto *window = new cftj(std::move(services), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -41,7 +41,7 @@ public:
         QString baseUrl;                           ///< the service base (site root + "/index.php")
         QUrl downloadPage;                         ///< where the picture packs are offered
         QString tableFolder;                       ///< "编码文件" relative to the working folder
-        QString listFolder;                        ///< the program folder's "编码文件"
+        QString listFolder;                        ///< the data folder's "编码文件"
     };
 
     /// Asks the service (blocking) whether it answers, then takes the clipboard's first character when

@@ -671,6 +671,8 @@ void frmMain::runCommand(const QString &command, const QString &text)
     const auto handler = commands_.constFind(command);
     if (handler != commands_.constEnd())
         (*handler)(text);
+    else if (!command.isEmpty())
+        qWarning() << "menu command without a handler:" << command;
 }
 
 void frmMain::buildMenus()

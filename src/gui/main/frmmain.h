@@ -60,9 +60,10 @@ public:
     bool isWindowReady() const { return windowReady_; }
     bool isMaximised() const { return maximised_; }
 
-    /// Runs a command of the menus by name; `text` is the chosen entry's caption. Commands of
-    /// parts the program does not have yet do nothing.
+    /// Runs a command of the menus by name; `text` is the chosen entry's caption. A command without
+    /// a handler only leaves a warning in the log: its entry should be marked not built.
     void runCommand(const QString &command, const QString &text = QString());
+    bool handles(const QString &command) const { return commands_.contains(command); }
 
     /// The menus built from the menu tree.
     MenuBuilder *menus() const { return menus_; }

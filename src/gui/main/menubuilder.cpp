@@ -41,8 +41,12 @@ void MenuBuilder::addEntries(QMenu *menu, const QList<MenuEntry> &entries,
 QMenu *MenuBuilder::buildSubmenu(const MenuEntry &entry, QWidget *parent)
 {
     auto *submenu = new QMenu(entry.text, parent);
-    submenu->setToolTip(entry.toolTip);
+    submenu->setToolTip(entry.notBuilt ? MenuEntry::notBuiltToolTip() : entry.toolTip);
     submenu->setToolTipsVisible(true);
+    if (entry.notBuilt) {
+        submenu->menuAction()->setEnabled(false);
+        submenu->menuAction()->setToolTip(MenuEntry::notBuiltToolTip());
+    }
     menus_.insert(entry.text, submenu);
     for (const MenuEntry &child : entry.children)
         addEntry(submenu, nullptr, child);
@@ -59,7 +63,12 @@ QAction *MenuBuilder::addEntry(QMenu *menu, QMenuBar *bar, const MenuEntry &entr
         return menu ? menu->addMenu(submenu) : bar->addMenu(submenu);
     }
     auto *action = new QAction(entry.text, owner);
-    action->setToolTip(entry.toolTip.isEmpty() ? entry.text : entry.toolTip);
+    if (entry.notBuilt) {
+        action->setEnabled(false);
+        action->setToolTip(MenuEntry::notBuiltToolTip());
+    } else {
+        action->setToolTip(entry.toolTip.isEmpty() ? entry.text : entry.toolTip);
+    }
     if (entry.checkable) {
         action->setCheckable(true);
         action->setChecked(entry.checked);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 
     /// The menu with this caption, searched through everything built so far.
     QMenu *menu(const QString &caption) const { return menus_.value(caption); }
+
+    /// Every command of the entries built so far ("" for entries that only show something).
+    QStringList commands() const { return actions_.uniqueKeys(); }
 
     /// Every action that runs this command.
     QList<QAction *> actions(const QString &command) const { return actions_.values(command); }

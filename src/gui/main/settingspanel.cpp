@@ -1,5 +1,6 @@
 #include "gui/main/settingspanel.h"
 
+#include "core/app/datafolder.h"
 #include "core/app/settingsstore.h"
 #include "core/online/httpapi.h"
 #include "gui/main/frmmain.h"
@@ -25,7 +26,7 @@ void SettingsPanel::showSetting()
         dialog_->activateWindow();
         return;
     }
-    dialog_ = new Setting(&window_);
+    dialog_ = new Setting(&window_, DataFolder::filePath(QStringLiteral("编码文件")));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &Setting::stored, this, &SettingsPanel::sendNames);
     connect(dialog_, &Setting::setting, &window_, &frmMain::settingRecv);

@@ -1,6 +1,7 @@
 #include "gui/main/updatepanel.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/datafolder.h"
 #include "core/online/accountservice.h"
 #include "core/online/updatedownload.h"
 #include "core/online/updaterules.h"
@@ -19,7 +20,7 @@ UpdatePanel::UpdatePanel(QWidget &window, AccountService &account, MessageBoxes 
     , window_(window)
     , account_(account)
     , boxes_(boxes)
-    , folder_(QDir::currentPath())
+    , folder_(DataFolder::path())
     , openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , quit_([] { QCoreApplication::quit(); })
     , addressBox_([](const QString &text) {
@@ -40,6 +41,10 @@ void UpdatePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("xzSlot"), [this](const QString &) { xzSlot(); });
     add(QStringLiteral("iosurlSlot"),
         [this](const QString &) { openUrl_(WebPages::bare(WebPages::iosPost())); });
+    // The help pages of the 帮助 menu, at the addresses of the settings.
+    add(QStringLiteral("qqSlot"), [this](const QString &) { openUrl_(WebPages::officialGroup()); });
+    add(QStringLiteral("tbSlot"), [this](const QString &) { openUrl_(WebPages::forum()); });
+    add(QStringLiteral("tutorialSlot"), [this](const QString &) { openUrl_(WebPages::tutorial()); });
 }
 
 QString UpdatePanel::newestTitle() const

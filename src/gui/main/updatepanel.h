@@ -1,4 +1,5 @@
-// The main window's update commands: the update notice, the forced update, 更新软件 and 下载地址.
+// The main window's update commands (the update notice, the forced update, 更新软件, 下载地址) and the
+// help pages of the 帮助 menu.
 #pragma once
 
 #include "core/online/updatedownload.h"
@@ -14,7 +15,8 @@ class AccountService;
 class MessageBoxes;
 class QWidget;
 
-/// Carries `updateSlot`, `xzSlot` and `iosurlSlot` for the main window and reacts to the account's
+/// Carries `updateSlot`, `xzSlot`, `iosurlSlot` and the help pages `qqSlot`, `tbSlot`, `tutorialSlot`
+/// for the main window and reacts to the account's
 /// update requests. Nothing downloaded is kept unless it matches the size and SHA-256 the service
 /// announced, and nothing downloaded is ever run.
 class UpdatePanel : public QObject
@@ -30,7 +32,7 @@ public:
 
     void registerCommands(const CommandRegistrar &add);
 
-    /// Where downloads are written: the working directory unless a test sets another.
+    /// Where downloads are written: the data folder unless a test sets another.
     void setFolder(const QString &folder) { folder_ = folder; }
     /// How addresses open: the desktop browser unless a test replaces it.
     void setUrlOpener(std::function<void(const QUrl &)> opener) { openUrl_ = std::move(opener); }

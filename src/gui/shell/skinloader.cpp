@@ -1,5 +1,6 @@
 #include "gui/shell/skinloader.h"
 
+#include "core/app/datafolder.h"
 #include "core/app/skincatalog.h"
 #include "gui/shell/guiresources.h"
 
@@ -11,7 +12,7 @@
 bool SkinLoader::apply(const QString &stem, SkinSheet *loaded)
 {
     GuiResources::ensureLoaded();
-    const QString path = SkinCatalog::sheetPath(stem, QCoreApplication::applicationDirPath());
+    const QString path = SkinCatalog::sheetPath(stem, DataFolder::path());
     if (path.isEmpty())
         return false;
     QFile file(path);

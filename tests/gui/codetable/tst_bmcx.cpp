@@ -1,4 +1,5 @@
 // The code lookup window: its tables, the lookup in both result forms, the clipboard buttons.
+#include "core/app/datafolder.h"
 #include "core/codetable/codetablecache.h"
 #include "gui/codetable/bmcx.h"
 
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,7 @@ private slots:
     void pasteAndCopyUseClipboard();
     void isModalAndFrameless();
     void titleDoubleClickTogglesMaximised();
+    void menuWindowReadsTheDataFolder();
 
 private:
     void write(const QString &name, const QByteArray &content);
@@ -138,6 +141,31 @@ void TestBmcx::titleDoubleClickTogglesMaximised()
     QTest::mouseClick(max, Qt::LeftButton);
     QTRY_VERIFY(!window->isMaximized());
     QCOMPARE(max->toolTip(), QStringLiteral("最大化"));
+}
+
+void TestBmcx::menuWindowReadsTheDataFolder()
+{
+    // The program runs in its data folder; the executable lies elsewhere.
+    const QString startDir = QDir::currentPath();
+    QTemporaryDir data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("编码文件")));
+    QFile table(data.filePath(QStringLiteral("编码文件/x.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("工\ta\n人\tw\n");
+    table.close();
+    QVERIFY(QDir(data.path()).absolutePath() != QCoreApplication::applicationDirPath());
+    QVERIFY(QDir::setCurrent(data.path()));
+    DataFolder::capture();
+    QPointer<bmcx> window = bmcx::showNew(cache_, clipboard_, nullptr);
+    auto *box = window->findChild<QComboBox *>(QStringLiteral("mabiao"));
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), QStringLiteral("x.txt"));
+    QVERIFY(window->isVisible());
+    search(*window, QStringLiteral("人工"), false);
+    QCOMPARE(window->findChild<QTextEdit *>(QStringLiteral("txt2"))->toPlainText(), QStringLiteral("w a "));
+    QVERIFY(QDir::setCurrent(startDir));
+    window->close();
+    QTRY_VERIFY(!window);
 }
 
 QTEST_MAIN(TestBmcx)

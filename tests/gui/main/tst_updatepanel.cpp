@@ -1,5 +1,6 @@
 // The update commands of the main window: the notice, the forced update, a checked download and the
 // download address, driven through the account's base information from a stand-in transport.
+#include "core/app/menutree.h"
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +39,8 @@ private slots:
     void cleanup();
 
     void entries();
+    void helpPagesOpenTheirAddresses_data();
+    void helpPagesOpenTheirAddresses();
     void alreadyLatest();
     void notice_data();
     void notice();
@@ -147,6 +152,54 @@ void TestUpdatePanel::entries()
     QVERIFY(addressBoxes_.first().contains("<b>" + days + "</b>"));
     commands.value("iosurlSlot")(QString());
     QCOMPARE(opened_, QList<QUrl>{QUrl("http://h/index.php/Home/Post/index/tid/218")});
+}
+
+void TestUpdatePanel::helpPagesOpenTheirAddresses_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("official group") << "qqSlot"
+                                    << "加入官方群"
+                                    << "http://h/index.php/Help/group";
+    QTest::newRow("forum") << "tbSlot"
+                           << "关注贴吧"
+                           << "http://h/index.php/Help/forum";
+    QTest::newRow("tutorial") << "tutorialSlot"
+                              << "使用教程"
+                              << "http://h/index.php/Help/tutorial";
+}
+
+void TestUpdatePanel::helpPagesOpenTheirAddresses()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    QFETCH(QString, url);
+    // Chosen from the 帮助 menu as the main window builds it.
+    MenuBuilder menus;
+    QMenuBar bar;
+    menus.fill(&bar, MenuTree::menuBar(settings(), 0));
+    QHash<QString, std::function<void(const QString &)>> commands;
+    panel_->registerCommands([&](const QString &name, std::function<void(const QString &)> handler) {
+        commands.insert(name, std::move(handler));
+    });
+    connect(&menus, &MenuBuilder::commandChosen, this,
+            [&commands](const QString &name, const QString &text) { commands.value(name)(text); });
+    QAction *entry = nullptr;
+    for (QAction *action : menus.menu(QStringLiteral("帮助"))->actions()) {
+        if (action->text() == caption)
+            entry = action;
+    }
+    QVERIFY(entry);
+    QVERIFY(entry->isEnabled());
+    QVERIFY(commands.contains(command));
+    entry->trigger();
+    QCOMPARE(opened_, QList<QUrl>{QUrl(url)});
+    // Another address in the settings is followed at once.
+    settings().GroupUrl = settings().ForumUrl = settings().TutorialUrl =
+        QStringLiteral("https://elsewhere.test/p");
+    entry->trigger();
+    QCOMPARE(opened_.last(), QUrl(QStringLiteral("https://elsewhere.test/p")));
 }
 
 void TestUpdatePanel::alreadyLatest()

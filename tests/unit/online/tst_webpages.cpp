@@ -17,6 +17,9 @@ private slots:
     void pages_data();
     void pages();
     void siteRootAddresses();
+    void helpPagesComeFromTheSettings_data();
+    void helpPagesComeFromTheSettings();
+    void helpPagesHaveTheirOwnDefaults();
 
 private:
     FakeClock clock_{QDateTime::fromSecsSinceEpoch(1700000000)};
@@ -88,6 +91,46 @@ void TestWebPages::siteRootAddresses()
     QCOMPARE(WebPages::bare(WebPages::iosPost()).toString(),
              QStringLiteral("http://mz.test/index.php/Home/Post/index/tid/218"));
     QCOMPARE(WebPages::notOpenText(), QStringLiteral("该版本暂未开放！"));
+}
+
+void TestWebPages::helpPagesComeFromTheSettings_data()
+{
+    QTest::addColumn<QString>("serviceUrl");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("default follows the service")
+        << "http://127.0.0.1:9000" << Settings().GroupUrl << "http://127.0.0.1:9000/index.php/Help/group";
+    QTest::newRow("service below a folder")
+        << "http://mz.test/site/" << Settings().GroupUrl << "http://mz.test/site/index.php/Help/group";
+    QTest::newRow("missing from an older file")
+        << "http://mz.test" << QString() << "http://mz.test/index.php/Help/group";
+    QTest::newRow("absolute stays") << "http://mz.test"
+                                    << " https://qun.example/join?id=1 "
+                                    << "https://qun.example/join?id=1";
+    QTest::newRow("relative of the user") << "http://mz.test"
+                                          << "bbs/qun.html"
+                                          << "http://mz.test/bbs/qun.html";
+}
+
+void TestWebPages::helpPagesComeFromTheSettings()
+{
+    QFETCH(QString, serviceUrl);
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    settings().ServiceUrl = serviceUrl;
+    settings().GroupUrl = address;
+    QCOMPARE(WebPages::officialGroup().toString(), url);
+}
+
+void TestWebPages::helpPagesHaveTheirOwnDefaults()
+{
+    // The pages serve everybody: they are never signed.
+    onlineValues().token = QStringLiteral("tok");
+    QCOMPARE(WebPages::officialGroup().toString(), QStringLiteral("http://mz.test/index.php/Help/group"));
+    QCOMPARE(WebPages::forum().toString(), QStringLiteral("http://mz.test/index.php/Help/forum"));
+    QCOMPARE(WebPages::tutorial().toString(), QStringLiteral("http://mz.test/index.php/Help/tutorial"));
+    settings().ForumUrl = QStringLiteral("https://tieba.example/f?kw=mozhu");
+    QCOMPARE(WebPages::forum().toString(), QStringLiteral("https://tieba.example/f?kw=mozhu"));
 }
 
 QTEST_GUILESS_MAIN(TestWebPages)
