@@ -10,6 +10,7 @@
 #include "core/codetable/codetablecache.h"
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
+#include "core/online/competitionservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
@@ -21,6 +22,8 @@
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
+#include "gui/main/mainwindowcontext.h"
+#include "gui/main/mainwindowevents.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
@@ -34,6 +37,7 @@
 #include "gui/shell/frmmessagebox2.h"
 #include "gui/shell/iconhelper.h"
 #include "gui/shell/messageboxes.h"
+#include "gui/shell/pageopener.h"
 #include "platform/myglobalshortcut.h"
 #include "platform/platform.h"
 #include "ui_frmmain.h"
@@ -90,6 +94,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     registerCommands();
     layoutInit();
     buildMenus();
+    createContext();
     shortcutSlot();
     placeWindow();
     fadeIn();
@@ -103,6 +108,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createTextLoader();
     createPublishing();
     createCharts();
+    connectParts();
     if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
         menus_->refill(articles, textLoader_->articleMenu().entries());
     switch (settings().Pattern) {
@@ -152,6 +158,9 @@ void frmMain::createSession()
     typingArea_ = std::make_unique<TextEditTypingArea>(ui->textEdit2);
     clipboard_ = std::make_unique<SystemClipboard>();
     boxes_ = std::make_unique<DialogMessageBoxes>();
+    pages_ = std::make_unique<PageOpener>(*clipboard_, *boxes_);
+    events_ = new MainWindowEvents(this);
+    connect(this, &frmMain::zbgb, events_, &MainWindowEvents::moved);
     session_ =
         new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
     waiter_ = std::make_unique<EventLoopWaiter>();
@@ -159,23 +168,26 @@ void frmMain::createSession()
     scheduler_ = std::make_unique<TimerScheduler>();
     codeTable_ = new CodeTableService(settings(), *tableCache_, *scheduler_, *waiter_, this);
     codeTable_->loadCodeTable();
-    hooks_ = std::make_unique<WindowSessionHooks>(*this, *codeTable_);
+    hooks_ = std::make_unique<WindowSessionHooks>(*session_, *codeTable_, *this);
     session_->collections().load(QStringLiteral("."));
     session_->setHooks(hooks_.get());
 }
 
-frmMain::CommandRegistrar frmMain::commandRegistrar()
+void frmMain::createContext()
 {
-    return [this](const QString &name, std::function<void(const QString &)> handler) {
+    const auto registrar = [this](const QString &name, std::function<void(const QString &)> handler) {
         commands_.insert(name, std::move(handler));
     };
+    context_ = std::unique_ptr<MainWindowContext>(new MainWindowContext{
+        settings(), records_, *session_, *codeTable_, *tableCache_, *clock_, *random_, *clipboard_, *boxes_,
+        *waiter_, platform_, *menus_, registrar, *pages_, *this, *events_});
 }
 
 void frmMain::connectOnline()
 {
-    online_ = new OnlinePanel(records_, *clock_, this);
+    online_ = new OnlinePanel(*context_);
     online_->addAccountEntries(menuBar_);
-    online_->registerCommands(commandRegistrar());
+    online_->registerCommands(context_->commands);
     connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
     commands_.insert(QStringLiteral("uploadcjSlot"),
                      [this](const QString &) { online_->uploadResult(*session_, true); });
@@ -183,36 +195,52 @@ void frmMain::connectOnline()
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
-    auto *updates = new UpdatePanel(*this, online_->account(), *boxes_);
+    auto *updates = new UpdatePanel(*context_, online_->account());
     connect(updates, &UpdatePanel::titleNotice, this, &frmMain::showTitleNotice);
-    updates->registerCommands(commandRegistrar());
+    updates->registerCommands(context_->commands);
     online_->start();
     // The settings dialog tells the service the names when logged in.
-    auto *settingsPanel = new SettingsPanel(*this, *online_);
-    settingsPanel->registerCommands(commandRegistrar());
+    auto *settingsPanel = new SettingsPanel(*context_, *online_);
+    settingsPanel->registerCommands(context_->commands);
+    connect(settingsPanel, &SettingsPanel::settingsSaved, this, &frmMain::settingRecv);
 }
 
 void frmMain::createPublishing()
 {
-    publishing_ = new PublishingPanel(*this, *textLoader_, session_->collections(), *clipboard_);
-    publishing_->registerCommands(commandRegistrar());
-    competitions_ = new CompetitionPanel(*this, *textLoader_, *textSink_);
-    competitions_->registerCommands(commandRegistrar());
+    publishing_ = new PublishingPanel(*context_, *textLoader_);
+    publishing_->registerCommands(context_->commands);
+    competitions_ =
+        new CompetitionPanel(*context_, *textLoader_, *textSink_, online_->account(), online_->uploads());
+    competitions_->registerCommands(context_->commands);
 }
 
 void frmMain::createCharts()
 {
     charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
-    charts_->registerCommands(commandRegistrar());
+    charts_->registerCommands(context_->commands);
     connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
 }
 
 void frmMain::createChatGroups()
 {
-    chatGroups_ =
-        new ChatGroupPanel(*this, platform_.windowBridge(), *waiter_, *clipboard_, statusLabels_.front());
-    chatGroups_->registerCommands(commandRegistrar());
+    chatGroups_ = new ChatGroupPanel(*context_, statusLabels_.front());
+    chatGroups_->registerCommands(context_->commands);
     chatGroups_->sxSlot();
+}
+
+void frmMain::connectParts()
+{
+    CompetitionService &competitions = competitions_->service();
+    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions});
+    textSink_->attach(publishing_->cycle(), competitions);
+    connect(chatGroups_, &ChatGroupPanel::cloudGroupTextRequested, &competitions,
+            &CompetitionService::loadQQGroupText);
+    connect(&competitions, &CompetitionService::cloudGroupChanged, chatGroups_,
+            &ChatGroupPanel::leaveChatWindow);
+    connect(&competitions, &CompetitionService::publisherChallengeRequested, publishing_,
+            &PublishingPanel::challengeSlot);
+    connect(publishing_, &PublishingPanel::challengeRequested, &competitions,
+            &CompetitionService::textChallenge);
 }
 
 void frmMain::focusTypingArea()
@@ -265,7 +293,7 @@ void frmMain::connectCodeTable()
 
 void frmMain::createTextLoader()
 {
-    textSink_ = std::make_unique<WindowTextSink>(*this, *waiter_);
+    textSink_ = std::make_unique<WindowTextSink>(*context_, *chatGroups_);
     textLoader_ = std::make_unique<TextLoader>(*textSink_, *clipboard_, *waiter_, *random_);
     textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
@@ -510,9 +538,7 @@ void frmMain::on_btnMenu_Max_clicked()
     }
     maximised_ = !maximised_;
     saveSettings();
-    // Back to normal size, the status window of a running publication shows again.
-    if (!maximised_ && publishing_ && publishing_->cycle().isPublishing())
-        publishing_->showStatusWindow();
+    emit events_->maximisedChanged(maximised_);
 }
 
 void frmMain::on_btnMenu_Min_clicked()
@@ -548,7 +574,7 @@ void frmMain::bossSlot()
         showNormal();
         visible_ = true;
     }
-    publishing_->followBossKey(visible_);
+    emit events_->visibilityToggled(visible_);
 }
 
 void frmMain::activated()
@@ -581,6 +607,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     online_->closing(LogHandler::path());
     session_->collections().save(QStringLiteral("."));
     hide();
+    emit events_->closing();
     if (trayIcon_)
         trayIcon_->hide();
     QTimer::singleShot(kExitGraceMs, this, &frmMain::closeQApplication);
@@ -687,8 +714,16 @@ void frmMain::registerCommands()
 void frmMain::runCommand(const QString &command, const QString &text)
 {
     const auto handler = commands_.constFind(command);
-    if (handler != commands_.constEnd())
-        (*handler)(text);
+    if (handler == commands_.constEnd()) {
+        qDebug().noquote() << QStringLiteral("没有处理的菜单命令：") + command;
+        return;
+    }
+    (*handler)(text);
+}
+
+bool frmMain::hasCommand(const QString &command) const
+{
+    return commands_.contains(command);
 }
 
 void frmMain::buildMenus()
