@@ -107,6 +107,7 @@ void ChatGroupPanel::resolveGroup(const ChatGroups::Resolution &resolution)
     if (!resolution.notice.isEmpty())
         window_.showTitleNotice(resolution.notice, -1);
     window_.refreshStatusBar();
+    refillMenu();
 }
 
 void ChatGroupPanel::leaveCloudGroup()

@@ -273,7 +273,8 @@ void frmMain::connectCodeTable()
     commands_.insert(QStringLiteral("bmcxSlot"),
                      [this](const QString &) { bmcx::showNew(*tableCache_, *clipboard_, this); });
     commands_.insert(QStringLiteral("cftjSlot"), [this](const QString &) {
-        cftj::showNew(*clipboard_, *boxes_, *waiter_, *tableCache_, this);
+        cftj::showNew(*clipboard_, *boxes_, *waiter_, *tableCache_, this,
+                      [this](const QUrl &url) { pages_->open(url); });
     });
     // The colour dialogs of the phrase marks and the code hint.
     const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
@@ -628,30 +629,32 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 
 void frmMain::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = event->globalPos() - pos();
-    }
+    drag_.press(*this, event);
     event->accept();
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_ && event->buttons() != Qt::NoButton && !maximised_) {
-        move(event->globalPos() - dragOffset_);
-        Settings &values = settings();
-        values.X = x();
-        values.Y = y();
-        saveSettings();
-        emit zbgb(values.X, values.Y);
-    }
+    dragTo(event);
     event->accept();
 }
 
 void frmMain::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging_ = false;
+    drag_.release();
     event->accept();
+}
+
+void frmMain::dragTo(const QMouseEvent *event)
+{
+    if (!drag_.isDragging() || !(event->buttons() & Qt::LeftButton) || maximised_)
+        return;
+    drag_.move(*this, event);
+    Settings &values = settings();
+    values.X = x();
+    values.Y = y();
+    saveSettings();
+    emit zbgb(values.X, values.Y);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -684,8 +687,21 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == ui->lab_Title || watched == ui->textEdit2)) {
+        drag_.release();
         on_btnMenu_Max_clicked();
         return true;
+    }
+    // The title label takes the mouse for its links; pressed and moved, it drags the window.
+    if (watched == ui->lab_Title) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            drag_.press(*this, static_cast<QMouseEvent *>(event));
+        } else if (event->type() == QEvent::MouseMove && drag_.isDragging()) {
+            // Consumed: the label would pass it on to the window, which would drag once more.
+            dragTo(static_cast<QMouseEvent *>(event));
+            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            drag_.release();
+        }
     }
     if (event->type() == QEvent::Resize && width() < availableDesktop().width()) {
         Settings &values = settings();
@@ -779,6 +795,9 @@ void frmMain::refreshStatusBar()
 
 void frmMain::fuwSlot()
 {
+    // A maximised window leaves that state first, so the next start is not maximised either.
+    if (maximised_)
+        on_btnMenu_Max_clicked();
     Settings &values = settings();
     values.Width = 685;
     values.Height = 475;

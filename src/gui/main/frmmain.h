@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/main/mainwindow.h"
+#include "gui/shell/windowdrag.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -153,6 +154,8 @@ private:
     /// The six metric buttons follow `Showcj`.
     void showMetricStrip();
     void placeWindow();
+    /// A drag move: the window follows unless maximised, stores its place and reports it.
+    void dragTo(const QMouseEvent *event);
     void setupTray();
     void buildMenus();
     void registerCommands();
@@ -197,8 +200,7 @@ private:
 
     bool windowReady_ = false;
     bool visible_ = true;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
     bool maximised_ = false;
     QRect normalGeometry_;
     QRect availableArea_;

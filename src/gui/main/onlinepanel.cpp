@@ -1,5 +1,6 @@
 #include "gui/main/onlinepanel.h"
 
+#include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
 #include "core/online/onlinetexts.h"
 #include "core/online/onlinevalues.h"
@@ -25,6 +26,9 @@ OnlinePanel::OnlinePanel(const MainWindowContext &context)
     , uploads_(new UploadService(context.records, this))
 {
     connect(account_, &AccountService::titleNotice, this, &OnlinePanel::titleNotice);
+    // Queued: the reply that ran the day check may still log out before the refresh decides.
+    connect(&context.records, &TypingRecords::accountRefreshRequested, account_,
+            &AccountService::refreshAccount, Qt::QueuedConnection);
     connect(uploads_, &UploadService::titleNotice, this, &OnlinePanel::titleNotice);
     connect(uploads_, &UploadService::errorBox, this, [](const QString &text) { showErrorBox(text); });
     connect(account_, &AccountService::openUrlRequested, this, [this](const QUrl &url) { pages_.open(url); });

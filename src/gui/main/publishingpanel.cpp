@@ -165,6 +165,8 @@ void PublishingPanel::showStatusWindow()
 {
     if (!status_ || window_.isMaximised())
         return;
+    // Built while the main window was maximised, it stands beside the window's normal place now.
+    status_->recvzbgb(window_.widget()->x(), window_.widget()->y());
     status_->show();
     window_.focusTypingArea();
 }

@@ -48,6 +48,9 @@ void WindowSessionHooks::refreshCodeHint()
 void WindowSessionHooks::installingText(const QString &title, bool differs)
 {
     CompetitionService::textInstalling(title, differs);
+    // Another text is no certified competition segment; a loader that installs one marks it after.
+    if (differs)
+        window_.setSegmentToolTip(QString());
 }
 
 void WindowSessionHooks::textLoaded()

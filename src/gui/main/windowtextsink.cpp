@@ -112,8 +112,7 @@ void WindowTextSink::showTitleNotice(const QString &text, int durationMs)
 
 void WindowTextSink::showWarningBox(const QString &title, const QString &text)
 {
-    Q_UNUSED(title)
-    showInfoBox(text);
+    ::showWarningBox(title, text);
 }
 
 void WindowTextSink::setSegmentToolTip(const QString &toolTip)

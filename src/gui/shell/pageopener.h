@@ -23,6 +23,8 @@ public:
 
     /// True when the browser took the address.
     bool open(const QUrl &url);
+    /// Replaces how addresses reach the desktop (tests without a browser).
+    void setLauncher(Launcher launch) { launch_ = std::move(launch); }
 
     /// The box shown when no browser opened url.
     static QString failureText(const QUrl &url);
