@@ -16,20 +16,21 @@
 #include "core/session/typingsession.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
-#include "gui/codetable/bmcx.h"
-#include "gui/codetable/cftj.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/codetablepanel.h"
 #include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/mainwindowcontext.h"
 #include "gui/main/mainwindowevents.h"
 #include "gui/main/menubuilder.h"
+#include "gui/main/menushortcuts.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
 #include "gui/main/settingspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
+#include "gui/main/textloaderpanel.h"
 #include "gui/main/updatepanel.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
@@ -44,11 +45,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDebug>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -109,8 +108,6 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createPublishing();
     createCharts();
     connectParts();
-    if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
-        menus_->refill(articles, textLoader_->articleMenu().entries());
     switch (settings().Pattern) {
     case TypingSession::Free:
         session_->zySlot();
@@ -269,59 +266,18 @@ void frmMain::connectCodeTable()
     connect(codeTable_, &CodeTableService::repaintRequested, session_, &TypingSession::richSlot);
     connect(ui->theoreticalCodeLengthBtn, &QPushButton::clicked, codeTable_,
             &CodeTableService::on_theoreticalCodeLengthBtn_clicked);
-    commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
-    commands_.insert(QStringLiteral("bmcxSlot"),
-                     [this](const QString &) { bmcx::showNew(*tableCache_, *clipboard_, this); });
-    commands_.insert(QStringLiteral("cftjSlot"), [this](const QString &) {
-        cftj::showNew(*clipboard_, *boxes_, *waiter_, *tableCache_, this,
-                      [this](const QUrl &url) { pages_->open(url); });
-    });
-    // The colour dialogs of the phrase marks and the code hint.
-    const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
-        {QStringLiteral("bjoneSlot"), [this](const QString &name) { codeTable_->setPhraseColourOne(name); }},
-        {QStringLiteral("bjtwoSlot"), [this](const QString &name) { codeTable_->setPhraseColourTwo(name); }},
-        {QStringLiteral("bmcolorSlot"), [this](const QString &name) { codeTable_->setHintColour(name); }},
-    };
-    for (const auto &entry : colours) {
-        const auto apply = entry.second;
-        commands_.insert(entry.first, [this, apply](const QString &) {
-            const QColor colour = QColorDialog::getColor(Qt::green, this, QStringLiteral("颜色"));
-            if (colour.isValid())
-                apply(colour.name());
-        });
-    }
+    auto *codeTablePanel = new CodeTablePanel(*context_);
+    codeTablePanel->registerCommands(context_->commands);
 }
 
 void frmMain::createTextLoader()
 {
     textSink_ = std::make_unique<WindowTextSink>(*context_, *chatGroups_);
     textLoader_ = std::make_unique<TextLoader>(*textSink_, *clipboard_, *waiter_, *random_);
-    textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, caption, folder, filter);
-    });
     online_->connectTexts(*textLoader_, *textSink_, *clipboard_);
     chatGroups_->connectTexts(*textLoader_, *online_);
-    TextLoader *loader = textLoader_.get();
-    using Handler = void (TextLoader::*)();
-    const QList<QPair<QString, Handler>> loaderCommands = {
-        {QStringLiteral("getClipboard"), &TextLoader::getClipboard},
-        {QStringLiteral("openSlot"), &TextLoader::openSlot},
-        {QStringLiteral("qwSlot"), &TextLoader::qwSlot},
-        {QStringLiteral("zwSlot"), &TextLoader::zwSlot},
-        {QStringLiteral("hwSlot"), &TextLoader::hwSlot},
-        {QStringLiteral("ywSlot"), &TextLoader::ywSlot},
-        {QStringLiteral("qcSlot"), &TextLoader::qcSlot},
-        {QStringLiteral("lxSlot"), &TextLoader::lxSlot},
-        {QStringLiteral("czlxSlot"), &TextLoader::czlxSlot},
-        {QStringLiteral("shSlot"), &TextLoader::shSlot},
-    };
-    for (const auto &entry : loaderCommands) {
-        const Handler handler = entry.second;
-        commands_.insert(entry.first, [loader, handler](const QString &) { (loader->*handler)(); });
-    }
-    commands_.insert(QStringLiteral("sdzwSlot"), [loader](const QString &) { loader->sdzwSlot(); });
-    commands_.insert(QStringLiteral("menu1ActionClick"),
-                     [loader](const QString &text) { loader->menu1ActionClick(text); });
+    auto *loaderPanel = new TextLoaderPanel(*context_, *textLoader_);
+    loaderPanel->registerCommands(context_->commands);
 }
 
 void frmMain::connectSession()
@@ -757,30 +713,7 @@ void frmMain::shortcutSlot()
     // Earlier boss keys stay registered until the program ends.
     auto *bossKey = new MyGlobalShortCut(settings().Kjlb, &platform_.globalHotkey(), this);
     connect(bossKey, &MyGlobalShortCut::activated, this, &frmMain::activated);
-
-    const Settings &values = settings();
-    for (const ShortcutRow &row : ShortcutTable::rows()) {
-        const QString key = values.*row.value;
-        const QList<QAction *> actions = menus_->actions(row.command.isEmpty() ? QString() : row.command);
-        if (row.key == QLatin1String("Kjlb")) {
-            // The boss key works through the system-wide hotkey; the list only shows it.
-            for (QAction *action : menus_->actions(QString()))
-                action->setText(key.isEmpty() ? row.entry : row.entry + QLatin1Char('\t') + key);
-            continue;
-        }
-        // One action per command carries the key: two would make the shortcut ambiguous.
-        for (QAction *action : actions)
-            action->setShortcut(QKeySequence());
-        if (!actions.isEmpty())
-            actions.last()->setShortcut(QKeySequence::fromString(key, QKeySequence::NativeText));
-    }
-    const QList<QPair<QString, QString>> fixed = {{QStringLiteral("saveSlot"), QStringLiteral("CTRL+S")},
-                                                  {QStringLiteral("openSlot"), QStringLiteral("CTRL+O")}};
-    for (const auto &entry : fixed) {
-        const QList<QAction *> actions = menus_->actions(entry.first);
-        if (!actions.isEmpty())
-            actions.last()->setShortcut(QKeySequence::fromString(entry.second, QKeySequence::NativeText));
-    }
+    MenuShortcuts::apply(*menus_, settings());
 }
 
 void frmMain::refreshStatusBar()
