@@ -137,6 +137,10 @@ void frmMain::setupFrameless()
     normalGeometry_ = geometry();
     ui->lab_Title->setFont(QFont(QStringLiteral("微软雅黑"), 10));
     ui->lab_Title->installEventFilter(this);
+    // The links of the title notices open through the page opener, which helps when no browser does.
+    ui->lab_Title->setOpenExternalLinks(false);
+    connect(ui->lab_Title, &QLabel::linkActivated, this,
+            [this](const QString &link) { pages_->open(QUrl(link)); });
     IconHelper *icons = IconHelper::instance();
     icons->setGlyph(ui->btnMenu_Close, QChar(0xF00D), 10);
     icons->setGlyph(ui->btnMenu_Max, QChar(0xF096), 10);

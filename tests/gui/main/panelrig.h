@@ -5,12 +5,15 @@
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
 #include "fakes/fakewaiter.h"
+#include "fakes/fakewindowbridge.h"
 #include "fakes/sessionrig.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/mainwindowcontext.h"
 #include "gui/main/mainwindowevents.h"
 #include "gui/main/menubuilder.h"
 #include "gui/shell/pageopener.h"
+#include "platform/null/nullglobalhotkey.h"
+#include "platform/null/nullkeysource.h"
 #include "platform/platform.h"
 
 #include <QHash>
@@ -21,8 +24,8 @@
 #include <functional>
 #include <memory>
 
-/// A session on fakes, the menus of `tree`, a recording command table and page opener, and itself as
-/// the window: what a part asks of the window is counted here.
+/// A session on fakes, a stand-in window system, the menus of `tree`, a recording command table and
+/// page opener, and itself as the window: what a part asks of the window is counted here.
 class PanelRig : public MainWindow
 {
 public:
@@ -58,7 +61,10 @@ public:
     CodeTableCache tableCache;
     TimerScheduler scheduler;
     std::unique_ptr<CodeTableService> codeTable;
-    std::unique_ptr<Platform> platform = Platform::createNull();
+    FakeWindowBridge *windows = new FakeWindowBridge;
+    std::unique_ptr<Platform> platform =
+        std::make_unique<Platform>(std::make_unique<NullKeySource>(), std::unique_ptr<WindowBridge>(windows),
+                                   std::make_unique<NullGlobalHotkey>(), false);
     QMenuBar bar;
     MenuBuilder menus;
     MainWindowEvents events;

@@ -321,6 +321,15 @@ private slots:
         QCOMPARE(text, PageOpener::failureText(tried.first()));
         QVERIFY(text.contains(tried.first().toString().toHtmlEscaped()));
 
+        // The links of the title notices take the same way.
+        whenShown<frmMessageBox>(
+            [](frmMessageBox *box) { box->findChild<QPushButton *>(QStringLiteral("btnOk"))->click(); });
+        auto *title = window->findChild<QLabel *>(QStringLiteral("lab_Title"));
+        QVERIFY(!title->openExternalLinks());
+        emit title->linkActivated(QStringLiteral("http://svc/activity"));
+        QCOMPARE(tried.last(), QUrl(QStringLiteral("http://svc/activity")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://svc/activity"));
+
         // With a browser, nothing is copied and nothing is shown.
         window->context().pages.setLauncher([&tried](const QUrl &url) {
             tried << url;
@@ -328,7 +337,7 @@ private slots:
         });
         QGuiApplication::clipboard()->setText(QStringLiteral("别的"));
         window->runCommand(QStringLiteral("rankSlot"));
-        QCOMPARE(tried.size(), 2);
+        QCOMPARE(tried.size(), 3);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("别的"));
     }
 
