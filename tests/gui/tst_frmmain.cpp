@@ -226,7 +226,7 @@ private slots:
                 continue; // 老板键 only shows its key
             const QList<QAction *> actions = window.menus()->actions(command);
             if (std::any_of(actions.begin(), actions.end(), [](QAction *a) { return a->isEnabled(); })) {
-                QVERIFY2(window.handles(command), qPrintable(command));
+                QVERIFY2(window.hasCommand(command), qPrintable(command));
                 continue;
             }
             disabled << command;
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(skins->menuAction()->toolTip(), notBuilt);
         // The help pages work.
         for (const char *command : {"qqSlot", "tbSlot", "tutorialSlot"}) {
-            QVERIFY(window.handles(QLatin1String(command)));
+            QVERIFY(window.hasCommand(QLatin1String(command)));
             QVERIFY(window.menus()->actions(QLatin1String(command)).value(0)->isEnabled());
         }
     }

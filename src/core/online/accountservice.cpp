@@ -159,10 +159,20 @@ void AccountService::getBaseInfo()
 {
     auto *api = new HttpAPI(this);
     baseInfoApi_ = api;
+    baseInfoPending_ = true;
+    baseInfoAskedOn_ = clock_.now().date();
     api->getBaseInfo([this, api](bool ok, ReplyList replies) {
+        baseInfoPending_ = false;
         applyBaseInfo(ok, replies);
         api->deleteLater();
     });
+}
+
+void AccountService::refreshAccount()
+{
+    if (baseInfoPending_ || !onlineValues().loggedIn() || baseInfoAskedOn_ == clock_.now().date())
+        return;
+    getBaseInfo();
 }
 
 void AccountService::applyBaseInfo(bool ok, const ReplyList &replies)

@@ -3,6 +3,7 @@
 
 #include "core/online/baseinfo.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     void signIn();
     /// `getBaseInfo`.
     void getBaseInfo();
+    /// The day check asks for the account again (TypingRecords::accountRefreshRequested). Only a
+    /// logged-in account on a later day than the last request is asked, and never while a request is
+    /// under way: an unreachable service must not make the check and the request call each other
+    /// without end.
+    void refreshAccount();
     /// Logout: account emptied and saved, "退出成功！".
     void logout();
     /// `loginRecv`: reacts to "1" only.
@@ -99,6 +105,8 @@ private:
     bool windowReady_ = false;
     bool statusRequested_ = false;
     bool lastReplyWasData_ = false;
+    bool baseInfoPending_ = false;
+    QDate baseInfoAskedOn_;
     QPointer<HttpAPI> baseInfoApi_;
     QPointer<HttpAPI> signApi_;
     QPointer<HttpAPI> loginApi_;

@@ -95,14 +95,17 @@ void ChatGroups::refresh()
 QList<MenuEntry> ChatGroups::menuEntries() const
 {
     QList<MenuEntry> entries;
-    entries.append({refreshEntry, QStringLiteral("sxSlot")});
-    entries.append({lurkGroup, QStringLiteral("qmenuActionClick")});
-    entries.append({webGroup, QStringLiteral("qmenuActionClick")});
-    MenuEntry separator;
-    separator.separator = true;
-    entries.append(separator);
+    // The chosen group carries the check mark; the menu is rebuilt whenever the choice changes.
+    const auto group = [this](const QString &title) {
+        return MenuEntry::entry(title, QStringLiteral("qmenuActionClick"))
+            .inGroup(QStringLiteral("换群"), title == groupName_);
+    };
+    entries.append(MenuEntry::entry(refreshEntry, QStringLiteral("sxSlot")));
+    entries.append(group(lurkGroup));
+    entries.append(group(webGroup));
+    entries.append(MenuEntry::line());
     for (const QString &title : groupList_)
-        entries.append({title, QStringLiteral("qmenuActionClick")});
+        entries.append(group(title));
     return entries;
 }
 

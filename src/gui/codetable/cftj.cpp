@@ -13,7 +13,6 @@
 
 #include "ui_cftj.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -49,11 +48,11 @@ cftj::cftj(Services services, QWidget *parent)
 cftj::~cftj() = default;
 
 cftj *cftj::showNew(Clipboard &clipboard, MessageBoxes &boxes, Waiter &waiter, CodeTableCache &cache,
-                    QWidget *parent)
+                    QWidget *parent, std::function<void(const QUrl &)> openUrl)
 {
     const QString folder = QStringLiteral("编码文件");
-    Services services{settings(), &saveSettings, clipboard, boxes, nullptr, waiter, cache,
-                      [](const QUrl &url) { QDesktopServices::openUrl(url); }, HttpAPI::baseUrl(),
+    Services services{settings(), &saveSettings, clipboard, boxes, nullptr, waiter, cache, std::move(openUrl),
+                      HttpAPI::baseUrl(),
                       // The packs are served as files at the site root.
                       QUrl(HttpAPI::siteRoot() + QLatin1Char('/') + settings().Bb + QStringLiteral(".rcc")),
                       folder, DataFolder::filePath(folder)};

@@ -49,10 +49,10 @@ public:
     explicit cftj(Services services, QWidget *parent = nullptr);
     ~cftj() override;
 
-    /// `cftjSlot` of the main window: a new window on the program's settings, the service of
-    /// `ServiceUrl` and the system browser; it deletes itself when closed.
+    /// `cftjSlot` of the main window: a new window on the program's settings and the service of
+    /// `ServiceUrl`, opening pages through openUrl; it deletes itself when closed.
     static cftj *showNew(Clipboard &clipboard, MessageBoxes &boxes, Waiter &waiter, CodeTableCache &cache,
-                         QWidget *parent);
+                         QWidget *parent, std::function<void(const QUrl &)> openUrl);
 
     /// Failed downloads tried again so far (at most kMaxRetries for the window's life).
     int retries() const { return retries_; }

@@ -1,29 +1,30 @@
 #include "gui/main/chatgrouppanel.h"
 
 #include "core/app/appinfo.h"
-#include "core/online/competitionservice.h"
 #include "core/online/onlinevalues.h"
 #include "core/session/clipboard.h"
 #include "core/session/typingsession.h"
 #include "core/text/fetchmenu.h"
 #include "core/text/textloader.h"
-#include "gui/main/competitionpanel.h"
-#include "gui/main/frmmain.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
 #include "gui/main/menubuilder.h"
 #include "gui/main/onlinepanel.h"
+#include "platform/platform.h"
 
 #include <QLabel>
 #include <QMenu>
 
-ChatGroupPanel::ChatGroupPanel(frmMain &window, WindowBridge &bridge, Waiter &waiter, Clipboard &clipboard,
-                               QLabel *label)
-    : QObject(&window)
-    , window_(window)
-    , bridge_(bridge)
-    , clipboard_(clipboard)
+ChatGroupPanel::ChatGroupPanel(const MainWindowContext &context, QLabel *label)
+    : QObject(context.window.widget())
+    , window_(context.window)
+    , session_(context.session)
+    , menus_(context.menus)
+    , bridge_(context.platform.windowBridge())
+    , clipboard_(context.clipboard)
     , label_(label)
-    , groups_(bridge, AppInfo::programTitle() + QLatin1Char(' '))
-    , driver_(bridge, groups_, waiter)
+    , groups_(bridge_, AppInfo::programTitle() + QLatin1Char(' '))
+    , driver_(bridge_, groups_, context.waiter)
 {
     label_->setText(QStringLiteral("QQ群: "));
     label_->setTextFormat(Qt::RichText);
@@ -83,12 +84,22 @@ void ChatGroupPanel::minimiseGroupWindow()
         bridge_.minimize(groups_.groupWindow());
 }
 
+void ChatGroupPanel::leaveChatWindow()
+{
+    groups_.setGroupWindow(0);
+    window_.refreshStatusBar();
+}
+
 void ChatGroupPanel::sxSlot()
 {
     groups_.refresh();
-    MenuBuilder *menus = window_.menus();
-    if (QMenu *menu = menus ? menus->menu(QStringLiteral("换群")) : nullptr)
-        menus->refill(menu, groups_.menuEntries());
+    refillMenu();
+}
+
+void ChatGroupPanel::refillMenu()
+{
+    if (QMenu *menu = menus_.menu(QStringLiteral("换群")))
+        menus_.refill(menu, groups_.menuEntries());
 }
 
 void ChatGroupPanel::resolveGroup(const ChatGroups::Resolution &resolution)
@@ -96,6 +107,7 @@ void ChatGroupPanel::resolveGroup(const ChatGroups::Resolution &resolution)
     if (!resolution.notice.isEmpty())
         window_.showTitleNotice(resolution.notice, -1);
     window_.refreshStatusBar();
+    refillMenu();
 }
 
 void ChatGroupPanel::leaveCloudGroup()
@@ -133,8 +145,7 @@ void ChatGroupPanel::zdzwSlot()
     if (!notice.isEmpty())
         window_.showTitleNotice(notice, -1);
     if (!onlineValues().cloudGroupName.isEmpty()) {
-        if (CompetitionPanel *competitions = window_.competitions())
-            competitions->service().loadQQGroupText(onlineValues().cloudTextType.toInt());
+        emit cloudGroupTextRequested(onlineValues().cloudTextType.toInt());
         return;
     }
     if (groups_.groupName() == ChatGroups::webGroup) {
@@ -147,7 +158,7 @@ void ChatGroupPanel::zdzwSlot()
 
 void ChatGroupPanel::cjSlot()
 {
-    clipboard_.setText(window_.session()->shortLine());
+    clipboard_.setText(session_.shortLine());
     sendToGroup();
 }
 

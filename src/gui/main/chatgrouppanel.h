@@ -11,10 +11,12 @@
 #include <functional>
 
 class Clipboard;
+class MainWindow;
+class MenuBuilder;
 class OnlinePanel;
 class TextLoader;
-class Waiter;
-class frmMain;
+class TypingSession;
+struct MainWindowContext;
 class QLabel;
 
 /// Carries the group commands of the main window (`sxSlot`, `qmenuActionClick`, `changeGroupSlot`,
@@ -27,10 +29,9 @@ class ChatGroupPanel : public QObject
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    /// window, bridge, waiter and clipboard must outlive the panel; label is the status bar's group
-    /// label, which the panel fills with rich text.
-    ChatGroupPanel(frmMain &window, WindowBridge &bridge, Waiter &waiter, Clipboard &clipboard,
-                   QLabel *label);
+    /// The context's services must outlive the panel; label is the status bar's group label, which
+    /// the panel fills with rich text.
+    ChatGroupPanel(const MainWindowContext &context, QLabel *label);
 
     /// Registers sxSlot, qmenuActionClick, changeGroupSlot, getWaySlot, zdzwSlot and cjSlot.
     void registerCommands(const CommandRegistrar &add);
@@ -47,6 +48,8 @@ public:
     void settingsChanged();
     /// Minimises the chosen group's window, if there is one.
     void minimiseGroupWindow();
+    /// A cloud group was chosen: it replaces the chat window as the source of texts.
+    void leaveChatWindow();
 
 public slots:
     /// "刷新" of the group menu: lists the chat groups again.
@@ -64,13 +67,22 @@ public slots:
     /// Pastes the clipboard into the chat group and sends it.
     void sendToGroup();
 
+signals:
+    /// A fetch while a cloud group is chosen: its text of textType is to be loaded.
+    void cloudGroupTextRequested(int textType);
+
 private:
     void resolveGroup(const ChatGroups::Resolution &resolution);
     /// Choosing a chat group leaves the cloud group.
     void leaveCloudGroup();
     bool isLoggedIn() const;
 
-    frmMain &window_;
+    /// The "换群" menu lists the groups again, the chosen one checked.
+    void refillMenu();
+
+    MainWindow &window_;
+    TypingSession &session_;
+    MenuBuilder &menus_;
     WindowBridge &bridge_;
     Clipboard &clipboard_;
     QLabel *label_;

@@ -9,16 +9,13 @@
 #include "core/online/webpages.h"
 #include "core/session/typingsession.h"
 #include "core/text/menuentry.h"
-#include "gui/main/chatgrouppanel.h"
-#include "gui/main/frmmain.h"
+#include "gui/main/mainwindow.h"
 #include "gui/main/menubuilder.h"
-#include "gui/main/onlinepanel.h"
-#include "gui/main/publishingpanel.h"
 #include "gui/online/sectchallenge.h"
 #include "gui/shell/messageboxes.h"
+#include "gui/shell/pageopener.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
 
@@ -32,34 +29,28 @@ const QString kCloudCommand = QStringLiteral("systemGroupMenuActionClick");
 
 } // namespace
 
-CompetitionPanel::CompetitionPanel(frmMain &window, TextLoader &loader, TextSink &sink)
-    : QObject(&window)
-    , window_(window)
+CompetitionPanel::CompetitionPanel(const MainWindowContext &context, TextLoader &loader, TextSink &sink,
+                                   AccountService &account, UploadService &uploads)
+    : QObject(context.window.widget())
+    , context_(context)
+    , account_(account)
 {
-    OnlinePanel &online = *window.online();
+    TypingSession &session = context.session;
+    MainWindow &window = context.window;
     service_ = new CompetitionService(
-        loader, sink, boxes_, online.account().baseInfo(),
-        [&window] { return window.session()->mode() == TypingSession::TypeAlong; }, this);
-    connect(service_, &CompetitionService::titleNotice, &window, &frmMain::showTitleNotice);
+        loader, sink, boxes_, account.baseInfo(),
+        [&session] { return session.mode() == TypingSession::TypeAlong; }, this);
+    connect(service_, &CompetitionService::titleNotice, this,
+            [&window](const QString &text, int durationMs) { window.showTitleNotice(text, durationMs); });
     connect(service_, &CompetitionService::errorBox, this, [](const QString &text) { showErrorBox(text); });
     connect(service_, &CompetitionService::skillKeyChanged, this,
-            [&window](const QString &code) { window.session()->keyMonitor().setSkillKey(code); });
+            [&session](const QString &code) { session.keyMonitor().setSkillKey(code); });
     connect(service_, &CompetitionService::winnerMusicRequested, this, &CompetitionPanel::playWinnerMusic);
     connect(service_, &CompetitionService::sectChallengeRequested, this,
             &CompetitionPanel::openChallengeWindow);
-    connect(service_, &CompetitionService::publisherChallengeRequested, this,
-            [&window] { window.publishing()->challengeSlot(); });
-    connect(service_, &CompetitionService::cloudGroupChanged, this, [&window] {
-        // A cloud group replaces the chat window as the source of texts.
-        window.chatGroups()->groups().setGroupWindow(0);
-        window.refreshStatusBar();
-    });
-    connect(window.publishing(), &PublishingPanel::challengeRequested, service_,
-            &CompetitionService::textChallenge);
-    connect(&online.uploads(), &UploadService::resultReplied, service_,
-            &CompetitionService::noteResultReplied);
-    connect(&online.account(), &AccountService::cloudGroupsChanged, this, &CompetitionPanel::fillCloudMenu);
-    fillCloudMenu(online.account().cloudGroupNames());
+    connect(&uploads, &UploadService::resultReplied, service_, &CompetitionService::noteResultReplied);
+    connect(&account, &AccountService::cloudGroupsChanged, this, &CompetitionPanel::fillCloudMenu);
+    fillCloudMenu(account.cloudGroupNames());
 }
 
 QString CompetitionPanel::voiceRules()
@@ -78,7 +69,7 @@ QString CompetitionPanel::clubUrl()
 void CompetitionPanel::registerCommands(const CommandRegistrar &add)
 {
     CompetitionService *s = service_;
-    frmMain *w = &window_;
+    MainWindow *w = &context_.window;
     add(QStringLiteral("getNormalCompetitionTextSlot"),
         [s](const QString &) { s->getNormalCompetitionText(); });
     add(QStringLiteral("voiceCompetitionSlot"), [s](const QString &) { s->getVoiceCompetitionText(); });
@@ -107,8 +98,8 @@ void CompetitionPanel::registerCommands(const CommandRegistrar &add)
 
 void CompetitionPanel::fillCloudMenu(const QStringList &names)
 {
-    MenuBuilder *menus = window_.menus();
-    QMenu *menu = menus ? menus->menu(QStringLiteral("云跟打")) : nullptr;
+    MenuBuilder &menus = context_.menus;
+    QMenu *menu = menus.menu(QStringLiteral("云跟打"));
     if (!menu)
         return;
     QList<MenuEntry> entries = {MenuEntry::entry(kRankEntry, kCloudCommand),
@@ -116,20 +107,20 @@ void CompetitionPanel::fillCloudMenu(const QStringList &names)
                                 MenuEntry::entry(kClubEntry, kCloudCommand), MenuEntry::line()};
     for (const QString &name : names)
         entries << MenuEntry::entry(name, kCloudCommand);
-    menus->refill(menu, entries);
+    menus.refill(menu, entries);
 }
 
 void CompetitionPanel::systemGroupMenuActionClick(const QString &text)
 {
     if (text == kRankEntry) {
         const WebPages::Target target = WebPages::open(WebPages::groupCompetitionRank(), false);
-        QDesktopServices::openUrl(target.url);
+        context_.pages.open(target.url);
     } else if (text == kRulesEntry) {
-        window_.showTitleNotice(CompetitionService::cloudRules(settings().Kjsw), -1);
+        context_.window.showTitleNotice(CompetitionService::cloudRules(context_.settings.Kjsw), -1);
     } else if (text == kClubEntry) {
-        QDesktopServices::openUrl(QUrl(clubUrl()));
+        context_.pages.open(QUrl(clubUrl()));
     } else {
-        service_->chooseCloudGroup(text, window_.online()->account().cloudGroupNumber(text));
+        service_->chooseCloudGroup(text, account_.cloudGroupNumber(text));
     }
 }
 
@@ -140,7 +131,7 @@ sectChallenge *CompetitionPanel::challengeWindow() const
 
 void CompetitionPanel::openChallengeWindow()
 {
-    auto *window = new sectChallenge(window_.online()->account().baseInfo(), &window_);
+    auto *window = new sectChallenge(account_.baseInfo(), context_.window.widget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &sectChallenge::sendSectChallengeText, this,
             [this, window](const int &code, const QString &msg, const int &type, const int &button) {

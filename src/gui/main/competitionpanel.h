@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/main/dialogmessageboxes.h"
+#include "gui/main/mainwindowcontext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,11 +11,11 @@
 
 #include <functional>
 
+class AccountService;
 class CompetitionService;
-class OnlinePanel;
 class TextLoader;
 class TextSink;
-class frmMain;
+class UploadService;
 class sectChallenge;
 
 /// Connects the competition service to the window: menu commands, notices, error boxes, the skill
@@ -25,8 +26,9 @@ class CompetitionPanel : public QObject
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    /// The window's online panel, publishing panel and session must exist already.
-    CompetitionPanel(frmMain &window, TextLoader &loader, TextSink &sink);
+    /// The context's services, loader, sink, account and uploads must outlive the panel.
+    CompetitionPanel(const MainWindowContext &context, TextLoader &loader, TextSink &sink,
+                     AccountService &account, UploadService &uploads);
 
     /// Registers the competition, rules, sect challenge, airdrop and cloud group commands.
     void registerCommands(const CommandRegistrar &add);
@@ -49,7 +51,8 @@ private:
     /// once it exists; until then the request is only logged.
     void playWinnerMusic(const QString &url);
 
-    frmMain &window_;
+    MainWindowContext context_;
+    AccountService &account_;
     DialogMessageBoxes boxes_;
     CompetitionService *service_;
     QPointer<sectChallenge> challengeWindow_;

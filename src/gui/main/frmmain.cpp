@@ -10,18 +10,21 @@
 #include "core/codetable/codetablecache.h"
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
+#include "core/online/competitionservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
 #include "core/session/typingsession.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
-#include "gui/codetable/bmcx.h"
-#include "gui/codetable/cftj.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/codetablepanel.h"
 #include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
+#include "gui/main/mainwindowcontext.h"
+#include "gui/main/mainwindowevents.h"
 #include "gui/main/menubuilder.h"
+#include "gui/main/menushortcuts.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
 #include "gui/main/referenceareaview.h"
@@ -29,6 +32,7 @@
 #include "gui/main/settingspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
+#include "gui/main/textloaderpanel.h"
 #include "gui/main/updatepanel.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
@@ -36,17 +40,16 @@
 #include "gui/shell/frmmessagebox2.h"
 #include "gui/shell/iconhelper.h"
 #include "gui/shell/messageboxes.h"
+#include "gui/shell/pageopener.h"
 #include "platform/myglobalshortcut.h"
 #include "platform/platform.h"
 #include "ui_frmmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDebug>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -89,6 +92,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     registerCommands();
     layoutInit();
     buildMenus();
+    createContext();
     shortcutSlot();
     placeWindow();
     fadeIn();
@@ -102,8 +106,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createTextLoader();
     createPublishing();
     createCharts();
-    if (QMenu *articles = menus_->menu(QStringLiteral("文章")))
-        menus_->refill(articles, textLoader_->articleMenu().entries());
+    connectParts();
     switch (settings().Pattern) {
     case TypingSession::Free:
         session_->zySlot();
@@ -133,6 +136,10 @@ void frmMain::setupFrameless()
     normalGeometry_ = geometry();
     ui->lab_Title->setFont(QFont(QStringLiteral("微软雅黑"), 10));
     ui->lab_Title->installEventFilter(this);
+    // The links of the title notices open through the page opener, which helps when no browser does.
+    ui->lab_Title->setOpenExternalLinks(false);
+    connect(ui->lab_Title, &QLabel::linkActivated, this,
+            [this](const QString &link) { pages_->open(QUrl(link)); });
     IconHelper *icons = IconHelper::instance();
     icons->setGlyph(ui->btnMenu_Close, QChar(0xF00D), 10);
     icons->setGlyph(ui->btnMenu_Max, QChar(0xF096), 10);
@@ -151,6 +158,9 @@ void frmMain::createSession()
     typingArea_ = std::make_unique<TextEditTypingArea>(ui->textEdit2);
     clipboard_ = std::make_unique<SystemClipboard>();
     boxes_ = std::make_unique<DialogMessageBoxes>();
+    pages_ = std::make_unique<PageOpener>(*clipboard_, *boxes_);
+    events_ = new MainWindowEvents(this);
+    connect(this, &frmMain::zbgb, events_, &MainWindowEvents::moved);
     session_ =
         new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
     waiter_ = std::make_unique<EventLoopWaiter>();
@@ -158,23 +168,26 @@ void frmMain::createSession()
     scheduler_ = std::make_unique<TimerScheduler>();
     codeTable_ = new CodeTableService(settings(), *tableCache_, *scheduler_, *waiter_, this);
     codeTable_->loadCodeTable();
-    hooks_ = std::make_unique<WindowSessionHooks>(*this, *codeTable_);
+    hooks_ = std::make_unique<WindowSessionHooks>(*session_, *codeTable_, *this);
     session_->collections().load(QStringLiteral("."));
     session_->setHooks(hooks_.get());
 }
 
-frmMain::CommandRegistrar frmMain::commandRegistrar()
+void frmMain::createContext()
 {
-    return [this](const QString &name, std::function<void(const QString &)> handler) {
+    const auto registrar = [this](const QString &name, std::function<void(const QString &)> handler) {
         commands_.insert(name, std::move(handler));
     };
+    context_ = std::unique_ptr<MainWindowContext>(new MainWindowContext{
+        settings(), records_, *session_, *codeTable_, *tableCache_, *clock_, *random_, *clipboard_, *boxes_,
+        *waiter_, platform_, *menus_, registrar, *pages_, *this, *events_});
 }
 
 void frmMain::connectOnline()
 {
-    online_ = new OnlinePanel(records_, *clock_, this);
+    online_ = new OnlinePanel(*context_);
     online_->addAccountEntries(menuBar_);
-    online_->registerCommands(commandRegistrar());
+    online_->registerCommands(context_->commands);
     connect(online_, &OnlinePanel::titleNotice, this, &frmMain::showTitleNotice);
     commands_.insert(QStringLiteral("uploadcjSlot"),
                      [this](const QString &) { online_->uploadResult(*session_, true); });
@@ -182,36 +195,52 @@ void frmMain::connectOnline()
         session_->setLoggedInUser(loggedIn ? name : QString());
     });
     connect(online_, &OnlinePanel::versionSuffixChanged, session_, &TypingSession::setVersionSuffix);
-    auto *updates = new UpdatePanel(*this, online_->account(), *boxes_);
+    auto *updates = new UpdatePanel(*context_, online_->account());
     connect(updates, &UpdatePanel::titleNotice, this, &frmMain::showTitleNotice);
-    updates->registerCommands(commandRegistrar());
+    updates->registerCommands(context_->commands);
     online_->start();
     // The settings dialog tells the service the names when logged in.
-    auto *settingsPanel = new SettingsPanel(*this, *online_);
-    settingsPanel->registerCommands(commandRegistrar());
+    auto *settingsPanel = new SettingsPanel(*context_, *online_);
+    settingsPanel->registerCommands(context_->commands);
+    connect(settingsPanel, &SettingsPanel::settingsSaved, this, &frmMain::settingRecv);
 }
 
 void frmMain::createPublishing()
 {
-    publishing_ = new PublishingPanel(*this, *textLoader_, session_->collections(), *clipboard_);
-    publishing_->registerCommands(commandRegistrar());
-    competitions_ = new CompetitionPanel(*this, *textLoader_, *textSink_);
-    competitions_->registerCommands(commandRegistrar());
+    publishing_ = new PublishingPanel(*context_, *textLoader_);
+    publishing_->registerCommands(context_->commands);
+    competitions_ =
+        new CompetitionPanel(*context_, *textLoader_, *textSink_, online_->account(), online_->uploads());
+    competitions_->registerCommands(context_->commands);
 }
 
 void frmMain::createCharts()
 {
     charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
-    charts_->registerCommands(commandRegistrar());
+    charts_->registerCommands(context_->commands);
     connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
 }
 
 void frmMain::createChatGroups()
 {
-    chatGroups_ =
-        new ChatGroupPanel(*this, platform_.windowBridge(), *waiter_, *clipboard_, statusLabels_.front());
-    chatGroups_->registerCommands(commandRegistrar());
+    chatGroups_ = new ChatGroupPanel(*context_, statusLabels_.front());
+    chatGroups_->registerCommands(context_->commands);
     chatGroups_->sxSlot();
+}
+
+void frmMain::connectParts()
+{
+    CompetitionService &competitions = competitions_->service();
+    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions});
+    textSink_->attach(publishing_->cycle(), competitions);
+    connect(chatGroups_, &ChatGroupPanel::cloudGroupTextRequested, &competitions,
+            &CompetitionService::loadQQGroupText);
+    connect(&competitions, &CompetitionService::cloudGroupChanged, chatGroups_,
+            &ChatGroupPanel::leaveChatWindow);
+    connect(&competitions, &CompetitionService::publisherChallengeRequested, publishing_,
+            &PublishingPanel::challengeSlot);
+    connect(publishing_, &PublishingPanel::challengeRequested, &competitions,
+            &CompetitionService::textChallenge);
 }
 
 void frmMain::focusTypingArea()
@@ -241,58 +270,18 @@ void frmMain::connectCodeTable()
     connect(codeTable_, &CodeTableService::repaintRequested, session_, &TypingSession::richSlot);
     connect(ui->theoreticalCodeLengthBtn, &QPushButton::clicked, codeTable_,
             &CodeTableService::on_theoreticalCodeLengthBtn_clicked);
-    commands_.insert(QStringLiteral("mcSlot"), [this](const QString &) { codeTable_->mcSlot(); });
-    commands_.insert(QStringLiteral("bmcxSlot"),
-                     [this](const QString &) { bmcx::showNew(*tableCache_, *clipboard_, this); });
-    commands_.insert(QStringLiteral("cftjSlot"), [this](const QString &) {
-        cftj::showNew(*clipboard_, *boxes_, *waiter_, *tableCache_, this);
-    });
-    // The colour dialogs of the phrase marks and the code hint.
-    const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
-        {QStringLiteral("bjoneSlot"), [this](const QString &name) { codeTable_->setPhraseColourOne(name); }},
-        {QStringLiteral("bjtwoSlot"), [this](const QString &name) { codeTable_->setPhraseColourTwo(name); }},
-        {QStringLiteral("bmcolorSlot"), [this](const QString &name) { codeTable_->setHintColour(name); }},
-    };
-    for (const auto &entry : colours) {
-        const auto apply = entry.second;
-        commands_.insert(entry.first, [this, apply](const QString &) {
-            const QColor colour = QColorDialog::getColor(Qt::green, this, QStringLiteral("颜色"));
-            if (colour.isValid())
-                apply(colour.name());
-        });
-    }
+    auto *codeTablePanel = new CodeTablePanel(*context_);
+    codeTablePanel->registerCommands(context_->commands);
 }
 
 void frmMain::createTextLoader()
 {
-    textSink_ = std::make_unique<WindowTextSink>(*this, *waiter_);
+    textSink_ = std::make_unique<WindowTextSink>(*context_, *chatGroups_);
     textLoader_ = std::make_unique<TextLoader>(*textSink_, *clipboard_, *waiter_, *random_);
-    textLoader_->setFileChooser([this](const QString &caption, const QString &folder, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, caption, folder, filter);
-    });
     online_->connectTexts(*textLoader_, *textSink_, *clipboard_);
     chatGroups_->connectTexts(*textLoader_, *online_);
-    TextLoader *loader = textLoader_.get();
-    using Handler = void (TextLoader::*)();
-    const QList<QPair<QString, Handler>> loaderCommands = {
-        {QStringLiteral("getClipboard"), &TextLoader::getClipboard},
-        {QStringLiteral("openSlot"), &TextLoader::openSlot},
-        {QStringLiteral("qwSlot"), &TextLoader::qwSlot},
-        {QStringLiteral("zwSlot"), &TextLoader::zwSlot},
-        {QStringLiteral("hwSlot"), &TextLoader::hwSlot},
-        {QStringLiteral("ywSlot"), &TextLoader::ywSlot},
-        {QStringLiteral("qcSlot"), &TextLoader::qcSlot},
-        {QStringLiteral("lxSlot"), &TextLoader::lxSlot},
-        {QStringLiteral("czlxSlot"), &TextLoader::czlxSlot},
-        {QStringLiteral("shSlot"), &TextLoader::shSlot},
-    };
-    for (const auto &entry : loaderCommands) {
-        const Handler handler = entry.second;
-        commands_.insert(entry.first, [loader, handler](const QString &) { (loader->*handler)(); });
-    }
-    commands_.insert(QStringLiteral("sdzwSlot"), [loader](const QString &) { loader->sdzwSlot(); });
-    commands_.insert(QStringLiteral("menu1ActionClick"),
-                     [loader](const QString &text) { loader->menu1ActionClick(text); });
+    auto *loaderPanel = new TextLoaderPanel(*context_, *textLoader_);
+    loaderPanel->registerCommands(context_->commands);
 }
 
 void frmMain::connectSession()
@@ -492,9 +481,7 @@ void frmMain::on_btnMenu_Max_clicked()
     }
     maximised_ = !maximised_;
     saveSettings();
-    // Back to normal size, the status window of a running publication shows again.
-    if (!maximised_ && publishing_ && publishing_->cycle().isPublishing())
-        publishing_->showStatusWindow();
+    emit events_->maximisedChanged(maximised_);
 }
 
 void frmMain::on_btnMenu_Min_clicked()
@@ -530,7 +517,7 @@ void frmMain::bossSlot()
         showNormal();
         visible_ = true;
     }
-    publishing_->followBossKey(visible_);
+    emit events_->visibilityToggled(visible_);
 }
 
 void frmMain::activated()
@@ -563,6 +550,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     online_->closing(LogHandler::path());
     session_->collections().save(QStringLiteral("."));
     hide();
+    emit events_->closing();
     if (trayIcon_)
         trayIcon_->hide();
     QTimer::singleShot(kExitGraceMs, this, &frmMain::closeQApplication);
@@ -583,30 +571,32 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 
 void frmMain::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = event->globalPos() - pos();
-    }
+    drag_.press(*this, event);
     event->accept();
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_ && event->buttons() != Qt::NoButton && !maximised_) {
-        move(event->globalPos() - dragOffset_);
-        Settings &values = settings();
-        values.X = x();
-        values.Y = y();
-        saveSettings();
-        emit zbgb(values.X, values.Y);
-    }
+    dragTo(event);
     event->accept();
 }
 
 void frmMain::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging_ = false;
+    drag_.release();
     event->accept();
+}
+
+void frmMain::dragTo(const QMouseEvent *event)
+{
+    if (!drag_.isDragging() || !(event->buttons() & Qt::LeftButton) || maximised_)
+        return;
+    drag_.move(*this, event);
+    Settings &values = settings();
+    values.X = x();
+    values.Y = y();
+    saveSettings();
+    emit zbgb(values.X, values.Y);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -639,8 +629,21 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == ui->lab_Title || watched == ui->textEdit2)) {
+        drag_.release();
         on_btnMenu_Max_clicked();
         return true;
+    }
+    // The title label takes the mouse for its links; pressed and moved, it drags the window.
+    if (watched == ui->lab_Title) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            drag_.press(*this, static_cast<QMouseEvent *>(event));
+        } else if (event->type() == QEvent::MouseMove && drag_.isDragging()) {
+            // Consumed: the label would pass it on to the window, which would drag once more.
+            dragTo(static_cast<QMouseEvent *>(event));
+            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            drag_.release();
+        }
     }
     if (event->type() == QEvent::Resize && width() < availableDesktop().width()) {
         Settings &values = settings();
@@ -669,10 +672,18 @@ void frmMain::registerCommands()
 void frmMain::runCommand(const QString &command, const QString &text)
 {
     const auto handler = commands_.constFind(command);
-    if (handler != commands_.constEnd())
-        (*handler)(text);
-    else if (!command.isEmpty())
-        qWarning() << "menu command without a handler:" << command;
+    if (handler == commands_.constEnd()) {
+        // The boss key's entry only shows its key and has no command.
+        if (!command.isEmpty())
+            qDebug().noquote() << QStringLiteral("没有处理的菜单命令：") + command;
+        return;
+    }
+    (*handler)(text);
+}
+
+bool frmMain::hasCommand(const QString &command) const
+{
+    return commands_.contains(command);
 }
 
 void frmMain::buildMenus()
@@ -690,30 +701,7 @@ void frmMain::shortcutSlot()
     // Earlier boss keys stay registered until the program ends.
     auto *bossKey = new MyGlobalShortCut(settings().Kjlb, &platform_.globalHotkey(), this);
     connect(bossKey, &MyGlobalShortCut::activated, this, &frmMain::activated);
-
-    const Settings &values = settings();
-    for (const ShortcutRow &row : ShortcutTable::rows()) {
-        const QString key = values.*row.value;
-        const QList<QAction *> actions = menus_->actions(row.command.isEmpty() ? QString() : row.command);
-        if (row.key == QLatin1String("Kjlb")) {
-            // The boss key works through the system-wide hotkey; the list only shows it.
-            for (QAction *action : menus_->actions(QString()))
-                action->setText(key.isEmpty() ? row.entry : row.entry + QLatin1Char('\t') + key);
-            continue;
-        }
-        // One action per command carries the key: two would make the shortcut ambiguous.
-        for (QAction *action : actions)
-            action->setShortcut(QKeySequence());
-        if (!actions.isEmpty())
-            actions.last()->setShortcut(QKeySequence::fromString(key, QKeySequence::NativeText));
-    }
-    const QList<QPair<QString, QString>> fixed = {{QStringLiteral("saveSlot"), QStringLiteral("CTRL+S")},
-                                                  {QStringLiteral("openSlot"), QStringLiteral("CTRL+O")}};
-    for (const auto &entry : fixed) {
-        const QList<QAction *> actions = menus_->actions(entry.first);
-        if (!actions.isEmpty())
-            actions.last()->setShortcut(QKeySequence::fromString(entry.second, QKeySequence::NativeText));
-    }
+    MenuShortcuts::apply(*menus_, settings());
 }
 
 void frmMain::refreshStatusBar()
@@ -728,6 +716,9 @@ void frmMain::refreshStatusBar()
 
 void frmMain::fuwSlot()
 {
+    // A maximised window leaves that state first, so the next start is not maximised either.
+    if (maximised_)
+        on_btnMenu_Max_clicked();
     Settings &values = settings();
     values.Width = 685;
     values.Height = 475;

@@ -1,6 +1,9 @@
 // The program's main window: title bar, metric strip, reference and typing areas, result table.
 #pragma once
 
+#include "gui/main/mainwindow.h"
+#include "gui/shell/windowdrag.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -25,8 +28,11 @@ class EventLoopWaiter;
 class TextLoader;
 class WindowSessionHooks;
 class WindowTextSink;
+class MainWindowEvents;
 class MenuBuilder;
+class PageOpener;
 class Platform;
+struct MainWindowContext;
 class SystemClipboard;
 class SystemClock;
 class SystemRandom;
@@ -46,7 +52,9 @@ namespace Ui
 class frmMain;
 }
 
-class frmMain : public QDialog
+/// Composes the window: builds the shared services and the context, then each part from it, and
+/// ties the parts together with signals. The parts see the window only as a MainWindow.
+class frmMain : public QDialog, public MainWindow
 {
     Q_OBJECT
 
@@ -58,32 +66,27 @@ public:
 
     /// True once construction has finished; text changes before that are ignored.
     bool isWindowReady() const { return windowReady_; }
-    bool isMaximised() const { return maximised_; }
 
     /// Runs a command of the menus by name; `text` is the chosen entry's caption. A command without
-    /// a handler only leaves a warning in the log: its entry should be marked not built.
+    /// a handler only writes a debug line.
     void runCommand(const QString &command, const QString &text = QString());
-    bool handles(const QString &command) const { return commands_.contains(command); }
+    /// True when runCommand has a handler for command.
+    bool hasCommand(const QString &command) const;
 
     /// The menus built from the menu tree.
     MenuBuilder *menus() const { return menus_; }
-
     /// The typing session shown in the window.
     TypingSession *session() const { return session_; }
     /// The code table services: hints, phrase marks, theoretical code length.
     CodeTableService *codeTable() const { return codeTable_; }
-    /// The running publication, its status window and the publisher.
-    PublishingPanel *publishing() const { return publishing_; }
-    /// The chat groups: the group menu and label, fetching from and sending to a group.
-    ChatGroupPanel *chatGroups() const { return chatGroups_; }
-    /// The account and upload services; null while the window is being built.
-    OnlinePanel *online() const { return online_; }
-    /// The speed chart switch, the chart window and the register of child windows.
-    ChartPanel *charts() const { return charts_; }
-    /// Competitions, cloud groups, airdrops and sect challenges; null while the window is being built.
-    CompetitionPanel *competitions() const { return competitions_; }
-    /// Gives the typing area the keyboard focus.
-    void focusTypingArea();
+    /// The shared services the window's parts are built from.
+    const MainWindowContext &context() const { return *context_; }
+
+    // MainWindow
+    QWidget *widget() override { return this; }
+    bool isMaximised() const override { return maximised_; }
+    void focusTypingArea() override;
+    void closeWindow() override { close(); }
 
 signals:
     /// The window was dragged to a new stored position.
@@ -102,16 +105,16 @@ public slots:
     /// (Re)applies the shortcut table to the menu entries and registers the boss key.
     void shortcutSlot();
     /// Rewrites the group, segment, title and code-hint labels of the status bar.
-    void refreshStatusBar();
+    void refreshStatusBar() override;
     /// "复位": back to the first-start size.
     void fuwSlot();
     /// "界面比例设置": asks for the stretch factors of the three work areas.
     void stretchFactorSlot();
     void aboutSlot();
     /// Shows a notice in the title label for a time (-1: until replaced).
-    void showTitleNotice(const QString &text, int durationMs);
+    void showTitleNotice(const QString &text, int durationMs) override;
     /// The tool tip of the status bar's segment label ("比赛认证段" on competition segments).
-    void setSegmentToolTip(const QString &toolTip);
+    void setSegmentToolTip(const QString &toolTip) override;
     /// The settings dialog saved: apply what the window shows of the settings.
     void settingRecv(bool &codeTableChanged);
 
@@ -134,15 +137,15 @@ private:
     void layoutInit();
     void createSession();
     void connectSession();
+    void createContext();
     void createTextLoader();
     void connectCodeTable();
-    /// How a panel adds its commands to the window's command table.
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
-    CommandRegistrar commandRegistrar();
     void connectOnline();
     void createPublishing();
     void createChatGroups();
     void createCharts();
+    /// The parts built last reach the ones built first through signals and attached objects.
+    void connectParts();
     void startHook();
     void showCaptions();
     void showProgress();
@@ -151,6 +154,8 @@ private:
     /// The six metric buttons follow `Showcj`.
     void showMetricStrip();
     void placeWindow();
+    /// A drag move: the window follows unless maximised, stores its place and reports it.
+    void dragTo(const QMouseEvent *event);
     void setupTray();
     void buildMenus();
     void registerCommands();
@@ -164,6 +169,9 @@ private:
     std::unique_ptr<TextEditTypingArea> typingArea_;
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<DialogMessageBoxes> boxes_;
+    std::unique_ptr<PageOpener> pages_;
+    MainWindowEvents *events_ = nullptr;
+    std::unique_ptr<MainWindowContext> context_;
     TypingSession *session_ = nullptr;
     std::unique_ptr<WindowSessionHooks> hooks_;
     std::unique_ptr<CodeTableCache> tableCache_;
@@ -193,8 +201,7 @@ private:
 
     bool windowReady_ = false;
     bool visible_ = true;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
     bool maximised_ = false;
     QRect normalGeometry_;
     QRect availableArea_;

@@ -40,6 +40,8 @@ public:
 
     /// Every action that runs this command.
     QList<QAction *> actions(const QString &command) const { return actions_.values(command); }
+    /// The command an entry runs; empty for an entry the builder did not make.
+    QString commandOf(QAction *action) const { return actions_.key(action); }
 
 signals:
     /// An entry was chosen; `text` is its caption as shown.

@@ -1,5 +1,6 @@
 #include "gui/main/onlinepanel.h"
 
+#include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
 #include "core/online/onlinetexts.h"
 #include "core/online/onlinevalues.h"
@@ -8,24 +9,29 @@
 #include "core/session/clipboard.h"
 #include "core/session/keymonitor.h"
 #include "core/session/typingsession.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
 #include "gui/online/frmlogin.h"
 #include "gui/shell/messageboxes.h"
+#include "gui/shell/pageopener.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenuBar>
 
-OnlinePanel::OnlinePanel(TypingRecords &records, const SessionClock &clock, QWidget *window)
-    : QObject(window)
-    , window_(window)
-    , account_(new AccountService(records, clock, this))
-    , uploads_(new UploadService(records, this))
+OnlinePanel::OnlinePanel(const MainWindowContext &context)
+    : QObject(context.window.widget())
+    , window_(context.window.widget())
+    , pages_(context.pages)
+    , account_(new AccountService(context.records, context.clock, this))
+    , uploads_(new UploadService(context.records, this))
 {
     connect(account_, &AccountService::titleNotice, this, &OnlinePanel::titleNotice);
+    // Queued: the reply that ran the day check may still log out before the refresh decides.
+    connect(&context.records, &TypingRecords::accountRefreshRequested, account_,
+            &AccountService::refreshAccount, Qt::QueuedConnection);
     connect(uploads_, &UploadService::titleNotice, this, &OnlinePanel::titleNotice);
     connect(uploads_, &UploadService::errorBox, this, [](const QString &text) { showErrorBox(text); });
-    connect(account_, &AccountService::openUrlRequested, this,
-            [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    connect(account_, &AccountService::openUrlRequested, this, [this](const QUrl &url) { pages_.open(url); });
     connect(account_, &AccountService::loggedInChanged, this,
             [this](bool loggedIn) { emit loggedInChanged(loggedIn, onlineValues().userName); });
     connect(account_, &AccountService::baseInfoApplied, this,
@@ -69,7 +75,7 @@ void OnlinePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("myrecordSlot"), [this](const QString &) { openPage(WebPages::myRecord(), true); });
     add(QStringLiteral("excelSlot"), [this](const QString &) { openPage(WebPages::excel(), true); });
     add(QStringLiteral("androidurlSlot"),
-        [](const QString &) { QDesktopServices::openUrl(WebPages::androidPackage()); });
+        [this](const QString &) { pages_.open(WebPages::androidPackage()); });
     const auto notOpen = [](const QString &) { showInfoBox(WebPages::notOpenText()); };
     add(QStringLiteral("uploadtxtSlot"), notOpen);
     add(QStringLiteral("uploadctxtSlot"), notOpen);
@@ -135,7 +141,7 @@ void OnlinePanel::openPage(const QString &path, bool loggedInOnly)
     if (!target.error.isEmpty())
         showErrorBox(target.error);
     else
-        QDesktopServices::openUrl(target.url);
+        pages_.open(target.url);
 }
 
 void OnlinePanel::noteCurrentText(const CurrentText &text)

@@ -15,9 +15,9 @@ class TypingSession;
 struct CurrentText;
 class QAction;
 class QMenuBar;
-class SessionClock;
-class TypingRecords;
+class PageOpener;
 class UploadService;
+struct MainWindowContext;
 
 /// Owns the account and upload services for the main window: the three account entries at the
 /// right end of the menu bar, the login window and the commands that open the service's pages.
@@ -28,7 +28,8 @@ class OnlinePanel : public QObject
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    OnlinePanel(TypingRecords &records, const SessionClock &clock, QWidget *window);
+    /// The context's records, clock and page opener must outlive the panel.
+    explicit OnlinePanel(const MainWindowContext &context);
 
     /// Adds the login, register/logout and sign-in entries to the right end of the bar.
     void addAccountEntries(QMenuBar *bar);
@@ -74,6 +75,7 @@ private:
     void openPage(const QString &path, bool loggedInOnly);
 
     QWidget *window_;
+    PageOpener &pages_;
     AccountService *account_;
     UploadService *uploads_;
     OnlineTexts *texts_ = nullptr;

@@ -2,20 +2,34 @@
 
 #include "core/session/typingsession.h"
 #include "core/text/textloader.h"
-#include "gui/main/frmmain.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
+#include "gui/main/mainwindowevents.h"
 #include "gui/shell/messageboxes.h"
 #include "gui/text/form.h"
 #include "gui/text/fwstate.h"
 
-PublishingPanel::PublishingPanel(frmMain &window, TextLoader &loader, CharacterCollections &collections,
-                                 Clipboard &clipboard)
-    : QObject(&window)
-    , window_(window)
+PublishingPanel::PublishingPanel(const MainWindowContext &context, TextLoader &loader)
+    : QObject(context.window.widget())
+    , window_(context.window)
+    , session_(context.session)
     , loader_(loader)
     , cycle_(*this, timer_, random_)
 {
-    context_.collections = &collections;
-    context_.clipboard = &clipboard;
+    context_.collections = &session_.collections();
+    context_.clipboard = &context.clipboard;
+    MainWindowEvents &events = context.events;
+    connect(&events, &MainWindowEvents::moved, this, [this](int x, int y) {
+        if (status_)
+            status_->recvzbgb(x, y);
+    });
+    // Back to normal size, the status window of a running publication shows again.
+    connect(&events, &MainWindowEvents::maximisedChanged, this, [this](bool maximised) {
+        if (!maximised && cycle_.isPublishing())
+            showStatusWindow();
+    });
+    connect(&events, &MainWindowEvents::visibilityToggled, this, &PublishingPanel::followBossKey);
+    connect(&events, &MainWindowEvents::closing, this, &PublishingPanel::hideStatusWindow);
 }
 
 void PublishingPanel::registerCommands(const CommandRegistrar &add)
@@ -51,7 +65,7 @@ void PublishingPanel::commonFawen()
     // The publisher is built only when it is to be shown: a refused opening costs no web request.
     if (!cycle_.prepareOpening())
         return;
-    auto *form = new Form(context_, &window_);
+    auto *form = new Form(context_, window_.widget());
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &Form::infoSend, this, &PublishingPanel::infoRecv);
     connect(form, &Form::challengeSend, this, &PublishingPanel::challengeRequested);
@@ -86,34 +100,40 @@ void PublishingPanel::followBossKey(bool visible)
     status_->setVisible(visible);
 }
 
+void PublishingPanel::hideStatusWindow()
+{
+    if (status_)
+        status_->hide();
+}
+
 int PublishingPanel::mode() const
 {
-    return window_.session()->mode();
+    return session_.mode();
 }
 
 bool PublishingPanel::isWholeArticle() const
 {
-    return window_.session()->currentText().wholeArticle;
+    return session_.currentText().wholeArticle;
 }
 
 void PublishingPanel::setWholeArticle(bool whole)
 {
-    window_.session()->setWholeArticle(whole);
+    session_.setWholeArticle(whole);
 }
 
 void PublishingPanel::resetSession()
 {
-    window_.session()->resetSlot();
+    session_.resetSlot();
 }
 
 void PublishingPanel::setSegment(int number, const QString &title)
 {
-    window_.session()->setSegment(number, title);
+    session_.setSegment(number, title);
 }
 
 void PublishingPanel::setCurrentText(const QString &text)
 {
-    window_.session()->setCurrentText(text);
+    session_.setCurrentText(text);
 }
 
 void PublishingPanel::shuffleCurrentText()
@@ -135,8 +155,7 @@ void PublishingPanel::readAloud(const QString &text)
 void PublishingPanel::openStatusWindow()
 {
     closeStatusWindow();
-    status_ = new Fwstate(&window_);
-    connect(&window_, &frmMain::zbgb, status_, &Fwstate::recvzbgb);
+    status_ = new Fwstate(window_.widget());
     connect(this, &PublishingPanel::state, status_, &Fwstate::recvstate);
     connect(status_, &Fwstate::stopRequested, this, [this] { cycle_.stopFromStatusWindow(); });
     showStatusWindow();
@@ -146,6 +165,8 @@ void PublishingPanel::showStatusWindow()
 {
     if (!status_ || window_.isMaximised())
         return;
+    // Built while the main window was maximised, it stands beside the window's normal place now.
+    status_->recvzbgb(window_.widget()->x(), window_.widget()->y());
     status_->show();
     window_.focusTypingArea();
 }

@@ -14,13 +14,15 @@
 
 #include <functional>
 
+class MainWindow;
 class TextLoader;
-class frmMain;
+class TypingSession;
+struct MainWindowContext;
 
 /// Runs the publication for the main window: opens the publisher (`showFawen`, `challengeSlot`,
 /// `commonFawen`), receives its article (`infoRecv`), and carries `fxSlot`, `tzSlot` and `saveSlot`,
 /// the periodic timer and the status window. The cycle's window side is implemented here over the
-/// main window, its typing session and its text loader.
+/// typing session and the text loader; the status window follows the main window's events.
 class PublishingPanel : public QObject, public PublishingWindow
 {
     Q_OBJECT
@@ -28,10 +30,9 @@ class PublishingPanel : public QObject, public PublishingWindow
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    /// window and loader must outlive the panel; the context's collections and clipboard are the
-    /// session's.
-    PublishingPanel(frmMain &window, TextLoader &loader, CharacterCollections &collections,
-                    Clipboard &clipboard);
+    /// The context's services and loader must outlive the panel; the publisher's collections are
+    /// the session's.
+    PublishingPanel(const MainWindowContext &context, TextLoader &loader);
 
     /// Registers showFawen, challengeSlot, fxSlot, tzSlot and saveSlot.
     void registerCommands(const CommandRegistrar &add);
@@ -45,6 +46,8 @@ public:
     /// The boss key hid or showed the main window: the status window follows while a publication
     /// runs.
     void followBossKey(bool visible);
+    /// The main window closed: the status window goes with it.
+    void hideStatusWindow();
 
     // PublishingWindow
     int mode() const override;
@@ -86,7 +89,8 @@ signals:
                const QString &publishedText);
 
 private:
-    frmMain &window_;
+    MainWindow &window_;
+    TypingSession &session_;
     TextLoader &loader_;
     SystemClock timer_;
     SystemRandom random_;

@@ -3,13 +3,14 @@
 #include "core/app/datafolder.h"
 #include "core/app/settingsstore.h"
 #include "core/online/httpapi.h"
-#include "gui/main/frmmain.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/settings/setting.h"
 
-SettingsPanel::SettingsPanel(frmMain &window, OnlinePanel &online)
-    : QObject(&window)
-    , window_(window)
+SettingsPanel::SettingsPanel(const MainWindowContext &context, OnlinePanel &online)
+    : QObject(context.window.widget())
+    , window_(context.window.widget())
     , online_(online)
 {
 }
@@ -26,10 +27,10 @@ void SettingsPanel::showSetting()
         dialog_->activateWindow();
         return;
     }
-    dialog_ = new Setting(&window_, DataFolder::filePath(QStringLiteral("编码文件")));
+    dialog_ = new Setting(window_, DataFolder::filePath(QStringLiteral("编码文件")));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &Setting::stored, this, &SettingsPanel::sendNames);
-    connect(dialog_, &Setting::setting, &window_, &frmMain::settingRecv);
+    connect(dialog_, &Setting::setting, this, &SettingsPanel::settingsSaved);
     dialog_->show();
 }
 

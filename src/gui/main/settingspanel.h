@@ -8,10 +8,11 @@
 
 class OnlinePanel;
 class Setting;
-class frmMain;
+struct MainWindowContext;
+class QWidget;
 
 /// Opens the settings dialog (`showSetting`) for the main window and passes its result on: the
-/// window re-applies the settings (`settingRecv`) and, when logged in, the service learns the
+/// window re-applies the settings (`settingsSaved`) and, when logged in, the service learns the
 /// input method and keyboard names.
 class SettingsPanel : public QObject
 {
@@ -20,8 +21,8 @@ class SettingsPanel : public QObject
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    /// window and online must outlive the panel.
-    SettingsPanel(frmMain &window, OnlinePanel &online);
+    /// The context's window and online must outlive the panel.
+    SettingsPanel(const MainWindowContext &context, OnlinePanel &online);
 
     /// Registers showSetting.
     void registerCommands(const CommandRegistrar &add);
@@ -33,10 +34,14 @@ public slots:
     /// 设置: shows the dialog, application-modal; an open dialog is raised instead.
     void showSetting();
 
+signals:
+    /// The dialog saved; codeTableChanged tells whether the code table is to be loaded again.
+    void settingsSaved(bool &codeTableChanged);
+
 private:
     void sendNames();
 
-    frmMain &window_;
+    QWidget *window_;
     OnlinePanel &online_;
     QPointer<Setting> dialog_;
 };

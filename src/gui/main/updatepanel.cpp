@@ -7,21 +7,22 @@
 #include "core/online/updaterules.h"
 #include "core/online/webpages.h"
 #include "core/session/messageboxes.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
 #include "gui/shell/frmmessagebox2.h"
+#include "gui/shell/pageopener.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
-#include <QWidget>
 
-UpdatePanel::UpdatePanel(QWidget &window, AccountService &account, MessageBoxes &boxes)
-    : QObject(&window)
-    , window_(window)
+UpdatePanel::UpdatePanel(const MainWindowContext &context, AccountService &account)
+    : QObject(context.window.widget())
+    , window_(context.window)
     , account_(account)
-    , boxes_(boxes)
+    , boxes_(context.boxes)
+    , pages_(context.pages)
     , folder_(DataFolder::path())
-    , openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , quit_([] { QCoreApplication::quit(); })
     , addressBox_([](const QString &text) {
         frmMessageBox2 box;
@@ -40,11 +41,11 @@ void UpdatePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("updateSlot"), [this](const QString &) { updateSlot(); });
     add(QStringLiteral("xzSlot"), [this](const QString &) { xzSlot(); });
     add(QStringLiteral("iosurlSlot"),
-        [this](const QString &) { openUrl_(WebPages::bare(WebPages::iosPost())); });
+        [this](const QString &) { pages_.open(WebPages::bare(WebPages::iosPost())); });
     // The help pages of the 帮助 menu, at the addresses of the settings.
-    add(QStringLiteral("qqSlot"), [this](const QString &) { openUrl_(WebPages::officialGroup()); });
-    add(QStringLiteral("tbSlot"), [this](const QString &) { openUrl_(WebPages::forum()); });
-    add(QStringLiteral("tutorialSlot"), [this](const QString &) { openUrl_(WebPages::tutorial()); });
+    add(QStringLiteral("qqSlot"), [this](const QString &) { pages_.open(WebPages::officialGroup()); });
+    add(QStringLiteral("tbSlot"), [this](const QString &) { pages_.open(WebPages::forum()); });
+    add(QStringLiteral("tutorialSlot"), [this](const QString &) { pages_.open(WebPages::tutorial()); });
 }
 
 QString UpdatePanel::newestTitle() const
@@ -63,7 +64,7 @@ void UpdatePanel::forcedUpdate()
 {
     if (!boxes_.showQuestionBox(UpdateRules::forcedQuestion()))
         boxes_.showInfoBox(UpdateRules::forcedInfo());
-    openUrl_(WebPages::fullPackage());
+    pages_.open(WebPages::fullPackage());
     quit_();
 }
 
@@ -103,8 +104,8 @@ void UpdatePanel::downloadFinished(bool ok)
     }
     emit titleNotice(UpdateRules::completeText(), 1000);
     if (boxes_.showQuestionBox(UpdateRules::successText(downloadStatus_, newestTitle()))) {
-        window_.close();
-        openUrl_(QUrl::fromLocalFile(folder_));
+        window_.closeWindow();
+        pages_.open(QUrl::fromLocalFile(folder_));
     }
 }
 

@@ -12,8 +12,10 @@
 #include <functional>
 
 class AccountService;
+class MainWindow;
 class MessageBoxes;
-class QWidget;
+class PageOpener;
+struct MainWindowContext;
 
 /// Carries `updateSlot`, `xzSlot`, `iosurlSlot` and the help pages `qqSlot`, `tbSlot`, `tutorialSlot`
 /// for the main window and reacts to the account's
@@ -26,16 +28,15 @@ class UpdatePanel : public QObject
 public:
     using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
 
-    /// account and boxes must outlive the panel; window is closed after a download the user accepts.
-    UpdatePanel(QWidget &window, AccountService &account, MessageBoxes &boxes);
+    /// The context's services and account must outlive the panel; the window is closed after a
+    /// download the user accepts.
+    UpdatePanel(const MainWindowContext &context, AccountService &account);
     ~UpdatePanel() override;
 
     void registerCommands(const CommandRegistrar &add);
 
     /// Where downloads are written: the data folder unless a test sets another.
     void setFolder(const QString &folder) { folder_ = folder; }
-    /// How addresses open: the desktop browser unless a test replaces it.
-    void setUrlOpener(std::function<void(const QUrl &)> opener) { openUrl_ = std::move(opener); }
     /// How the program ends after a forced update: QCoreApplication::quit unless replaced.
     void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
     /// The 下载地址 box (frmMessageBox2 style 2) unless a test replaces it.
@@ -59,11 +60,11 @@ private:
     void downloadFinished(bool ok);
     QString newestTitle() const;
 
-    QWidget &window_;
+    MainWindow &window_;
     AccountService &account_;
     MessageBoxes &boxes_;
+    PageOpener &pages_;
     QString folder_;
-    std::function<void(const QUrl &)> openUrl_;
     std::function<void()> quit_;
     std::function<void(const QString &)> addressBox_;
     QPointer<UpdateDownload> download_;

@@ -4,16 +4,17 @@
 #include "core/codetable/codetableservice.h"
 #include "core/online/competitionservice.h"
 #include "core/session/typingsession.h"
+#include "core/text/chatwindowdriver.h"
 #include "core/text/symbolreplacement.h"
-#include "gui/main/chatgrouppanel.h"
-#include "gui/main/competitionpanel.h"
-#include "gui/main/frmmain.h"
+#include "gui/main/mainwindow.h"
 #include "gui/main/onlinepanel.h"
 #include "gui/main/publishingpanel.h"
 
-WindowSessionHooks::WindowSessionHooks(frmMain &window, CodeTableService &codeTable)
-    : window_(window)
+WindowSessionHooks::WindowSessionHooks(TypingSession &session, CodeTableService &codeTable,
+                                       MainWindow &window)
+    : session_(session)
     , codeTable_(codeTable)
+    , window_(window)
 {
 }
 
@@ -29,7 +30,8 @@ void WindowSessionHooks::settingsChanged()
 
 void WindowSessionHooks::textInstalled()
 {
-    window_.online()->noteCurrentText(window_.session()->currentText());
+    if (parts_.online)
+        parts_.online->noteCurrentText(session_.currentText());
     codeTable_.textInstalled();
 }
 
@@ -46,61 +48,70 @@ void WindowSessionHooks::refreshCodeHint()
 void WindowSessionHooks::installingText(const QString &title, bool differs)
 {
     CompetitionService::textInstalling(title, differs);
+    // Another text is no certified competition segment; a loader that installs one marks it after.
+    if (differs)
+        window_.setSegmentToolTip(QString());
 }
 
 void WindowSessionHooks::textLoaded()
 {
     CompetitionService::textLoaded();
     // The start-up text may be loaded while the window is still being built.
-    if (PublishingPanel *publishing = window_.publishing())
-        publishing->closeStatusWindow();
+    if (parts_.publishing)
+        parts_.publishing->closeStatusWindow();
 }
 
 void WindowSessionHooks::sendResultAndContinue(const QString &shortLine)
 {
     Q_UNUSED(shortLine)
-    const TypingSession &session = *window_.session();
-    PublishingCycle &cycle = window_.publishing()->cycle();
-    window_.chatGroups()->driver().sendResult(session.finalSpeed().toDouble(), session.wrongCount(),
-                                              cycle.isPublishing() && settings().Dl);
+    if (!parts_.publishing || !parts_.chatDriver)
+        return;
+    PublishingCycle &cycle = parts_.publishing->cycle();
+    parts_.chatDriver->sendResult(session_.finalSpeed().toDouble(), session_.wrongCount(),
+                                  cycle.isPublishing() && settings().Dl);
     // Only a session that reached its end is finished here; the free-mode end is not.
-    cycle.sendResultAndContinue(session.isFinished());
+    cycle.sendResultAndContinue(session_.isFinished());
 }
 
 void WindowSessionHooks::applyAutoSegmentChange(const SessionFigures &figures)
 {
-    window_.publishing()->cycle().applyAutoSegmentChange(figures);
+    if (parts_.publishing)
+        parts_.publishing->cycle().applyAutoSegmentChange(figures);
 }
 
 void WindowSessionHooks::uploadRecord(bool systemText)
 {
-    window_.online()->uploadRecord(*window_.session(), systemText);
+    if (parts_.online)
+        parts_.online->uploadRecord(session_, systemText);
 }
 
 void WindowSessionHooks::allowResultUpload()
 {
-    window_.online()->allowResultUpload();
+    if (parts_.online)
+        parts_.online->allowResultUpload();
 }
 
 void WindowSessionHooks::autoUploadCheck()
 {
-    window_.online()->uploadResult(*window_.session(), false);
+    if (parts_.online)
+        parts_.online->uploadResult(session_, false);
 }
 
 void WindowSessionHooks::uploadResult()
 {
-    window_.online()->uploadResult(*window_.session(), true);
+    if (parts_.online)
+        parts_.online->uploadResult(session_, true);
 }
 
 void WindowSessionHooks::offerChallengeContinuation()
 {
-    if (CompetitionPanel *competitions = window_.competitions())
-        competitions->service().offerChallengeContinuation();
+    if (parts_.competitions)
+        parts_.competitions->offerChallengeContinuation();
 }
 
 void WindowSessionHooks::sessionReset()
 {
     // Resets also run while the window is still being built, before the online panel exists.
-    if (OnlinePanel *online = window_.online())
-        online->sessionReset();
+    if (parts_.online)
+        parts_.online->sessionReset();
 }

@@ -3,14 +3,30 @@
 
 #include "core/session/sessionhooks.h"
 
+class ChatWindowDriver;
 class CodeTableService;
-class frmMain;
+class CompetitionService;
+class MainWindow;
+class OnlinePanel;
+class PublishingPanel;
+class TypingSession;
 
 /// SessionHooks of the main window: the parts the program has so far.
 class WindowSessionHooks : public SessionHooks
 {
 public:
-    WindowSessionHooks(frmMain &window, CodeTableService &codeTable);
+    /// The parts the hooks reach; they are built after the session, and until they are attached
+    /// their calls do nothing.
+    struct Parts {
+        OnlinePanel *online = nullptr;
+        PublishingPanel *publishing = nullptr;
+        ChatWindowDriver *chatDriver = nullptr;
+        CompetitionService *competitions = nullptr;
+    };
+
+    WindowSessionHooks(TypingSession &session, CodeTableService &codeTable, MainWindow &window);
+
+    void attach(const Parts &parts) { parts_ = parts; }
 
     QString replaceSymbols(const QString &text) override;
     void settingsChanged() override;
@@ -29,6 +45,8 @@ public:
     void uploadResult() override;
 
 private:
-    frmMain &window_;
+    TypingSession &session_;
     CodeTableService &codeTable_;
+    MainWindow &window_;
+    Parts parts_;
 };

@@ -3,94 +3,104 @@
 #include "core/codetable/codetableservice.h"
 #include "core/online/competitionservice.h"
 #include "core/session/typingsession.h"
+#include "core/text/publishingcycle.h"
 #include "core/text/waiter.h"
 #include "gui/main/chatgrouppanel.h"
-#include "gui/main/competitionpanel.h"
-#include "gui/main/frmmain.h"
-#include "gui/main/publishingpanel.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/mainwindowcontext.h"
 #include "gui/shell/messageboxes.h"
 
-WindowTextSink::WindowTextSink(frmMain &window, Waiter &waiter)
-    : window_(window)
-    , waiter_(waiter)
+WindowTextSink::WindowTextSink(const MainWindowContext &context, ChatGroupPanel &chatGroups)
+    : session_(context.session)
+    , codeTable_(context.codeTable)
+    , window_(context.window)
+    , waiter_(context.waiter)
+    , chatGroups_(chatGroups)
 {
+}
+
+void WindowTextSink::attach(PublishingCycle &publishing, CompetitionService &competitions)
+{
+    publishing_ = &publishing;
+    competitions_ = &competitions;
 }
 
 QString WindowTextSink::title() const
 {
-    return window_.session()->currentText().title;
+    return session_.currentText().title;
 }
 
 int WindowTextSink::segmentNumber() const
 {
-    return window_.session()->currentText().segment;
+    return session_.currentText().segment;
 }
 
 QString WindowTextSink::segmentLabel() const
 {
-    return window_.session()->currentText().segmentLabel();
+    return session_.currentText().segmentLabel();
 }
 
 QString WindowTextSink::fullText() const
 {
-    return window_.session()->currentText().fullText;
+    return session_.currentText().fullText;
 }
 
 bool WindowTextSink::isCertified() const
 {
-    return window_.session()->currentText().certified;
+    return session_.currentText().certified;
 }
 
 void WindowTextSink::setCertified(bool certified)
 {
-    window_.session()->setCertified(certified);
+    session_.setCertified(certified);
 }
 
 bool WindowTextSink::isFreeMode() const
 {
-    return window_.session()->mode() == TypingSession::Free;
+    return session_.mode() == TypingSession::Free;
 }
 
 void WindowTextSink::resetSession()
 {
-    window_.session()->resetSlot();
+    session_.resetSlot();
 }
 
 void WindowTextSink::loadSegment(int segment, const QString &title, const QString &content)
 {
-    window_.session()->loadText(segment, title, content);
+    session_.loadText(segment, title, content);
     // The session shows "载文成功！" for 1500 ms; the loaders continue after it.
     waiter_.wait(1500);
 }
 
 void WindowTextSink::setRawTitle(const QString &title)
 {
-    window_.session()->setRawTitle(title);
+    session_.setRawTitle(title);
 }
 
 void WindowTextSink::setCurrentText(const QString &text)
 {
-    window_.session()->setCurrentText(text);
+    session_.setCurrentText(text);
 }
 
 void WindowTextSink::endPublication()
 {
-    window_.publishing()->tzSlot();
+    if (publishing_)
+        publishing_->tzSlot();
 }
 
 int WindowTextSink::publisherArticleLength() const
 {
-    return window_.publishing()->cycle().article().size();
+    return publishing_ ? publishing_->article().size() : 0;
 }
 
 int WindowTextSink::publishedLength() const
 {
-    return window_.publishing()->cycle().publishedText().size();
+    return publishing_ ? publishing_->publishedText().size() : 0;
 }
 
 QString WindowTextSink::phraseSegmentedText() const
 {
-    return window_.codeTable()->segmentedText();
+    return codeTable_.segmentedText();
 }
 
 void WindowTextSink::showTitleNotice(const QString &text, int durationMs)
@@ -102,8 +112,7 @@ void WindowTextSink::showTitleNotice(const QString &text, int durationMs)
 
 void WindowTextSink::showWarningBox(const QString &title, const QString &text)
 {
-    Q_UNUSED(title)
-    showInfoBox(text);
+    ::showWarningBox(title, text);
 }
 
 void WindowTextSink::setSegmentToolTip(const QString &toolTip)
@@ -113,16 +122,16 @@ void WindowTextSink::setSegmentToolTip(const QString &toolTip)
 
 void WindowTextSink::requestTextInfo()
 {
-    if (CompetitionPanel *competitions = window_.competitions())
-        competitions->service().getTextInfo();
+    if (competitions_)
+        competitions_->getTextInfo();
 }
 
 void WindowTextSink::minimiseGroupWindow()
 {
-    window_.chatGroups()->minimiseGroupWindow();
+    chatGroups_.minimiseGroupWindow();
 }
 
 void WindowTextSink::sendToGroup()
 {
-    window_.chatGroups()->sendToGroup();
+    chatGroups_.sendToGroup();
 }

@@ -3,14 +3,25 @@
 
 #include "core/text/textsink.h"
 
-class frmMain;
+class ChatGroupPanel;
+class CodeTableService;
+class CompetitionService;
+class MainWindow;
+class PublishingCycle;
+class TypingSession;
 class Waiter;
+struct MainWindowContext;
 
-/// TextSink over the main window, its typing session and its publication.
+/// TextSink over the typing session, the main window's labels and its publication.
 class WindowTextSink : public TextSink
 {
 public:
-    WindowTextSink(frmMain &window, Waiter &waiter);
+    /// The context's services and chatGroups must outlive the sink.
+    WindowTextSink(const MainWindowContext &context, ChatGroupPanel &chatGroups);
+
+    /// The publication and the competitions are built on the loaders; until they are attached
+    /// their calls do nothing.
+    void attach(PublishingCycle &publishing, CompetitionService &competitions);
 
     QString title() const override;
     int segmentNumber() const override;
@@ -35,6 +46,11 @@ public:
     void sendToGroup() override;
 
 private:
-    frmMain &window_;
+    TypingSession &session_;
+    CodeTableService &codeTable_;
+    MainWindow &window_;
     Waiter &waiter_;
+    ChatGroupPanel &chatGroups_;
+    PublishingCycle *publishing_ = nullptr;
+    CompetitionService *competitions_ = nullptr;
 };

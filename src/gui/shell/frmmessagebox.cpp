@@ -39,6 +39,12 @@ void frmMessageBox::setMessage(const QString &msg, int style)
     syncWindowTitle();
 }
 
+void frmMessageBox::setCaption(const QString &caption)
+{
+    ui->lab_Title->setText(caption);
+    syncWindowTitle();
+}
+
 void frmMessageBox::on_btnOk_clicked()
 {
     acceptWithOne();

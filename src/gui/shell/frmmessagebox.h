@@ -20,6 +20,8 @@ public:
 
     /// Style 0 information, 1 question ("是(&Y)"/"否(&N)"), 2 error; other styles keep the look.
     void setMessage(const QString &msg, int style);
+    /// Replaces the title the style gave; the window title follows.
+    void setCaption(const QString &caption);
 
 private slots:
     void on_btnOk_clicked();

@@ -25,6 +25,14 @@ int showErrorBox(const QString &msg)
     return runBox<frmMessageBox>(msg, 2);
 }
 
+int showWarningBox(const QString &caption, const QString &msg)
+{
+    frmMessageBox box;
+    box.setMessage(msg, 2);
+    box.setCaption(caption);
+    return box.exec();
+}
+
 int showQuestionBox(const QString &msg)
 {
     return runBox<frmMessageBox>(msg, 1);

@@ -9,6 +9,8 @@
 int showInfoBox(const QString &msg);
 /// Error box (style 2): OK only.
 int showErrorBox(const QString &msg);
+/// Warning box: the error box (style 2) under the caller's caption.
+int showWarningBox(const QString &caption, const QString &msg);
 /// Question box (style 1): "是(&Y)" returns 1.
 int showQuestionBox(const QString &msg);
 /// The result dialog with the "上传成绩" check box: "是(&Y)" returns 1.

@@ -15,6 +15,7 @@ public:
     /// While dragging with the left button held, the window follows the cursor.
     void move(QWidget &window, const QMouseEvent *event) const;
     void release() { dragging_ = false; }
+    bool isDragging() const { return dragging_; }
 
 private:
     bool dragging_ = false;

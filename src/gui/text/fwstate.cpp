@@ -44,9 +44,15 @@ bool Fwstate::exists()
 
 QPoint Fwstate::placeBeside(const QRect &main, const QRect &available)
 {
-    if (main.x() - kWidth >= available.left() || available.isEmpty())
+    if (available.isEmpty())
         return {main.x() - kWidth, main.y()};
-    return {main.x() + main.width(), main.y()};
+    QPoint place(main.x() - kWidth, main.y());
+    if (place.x() < available.left())
+        place.setX(main.x() + main.width());
+    // Beside a main window that fills the desktop there is no room: the window stays on the desktop.
+    place.setX(qBound(available.left(), place.x(), available.right() + 1 - kWidth));
+    place.setY(qBound(available.top(), place.y(), available.bottom() + 1 - kHeight));
+    return place;
 }
 
 void Fwstate::followMainWindow()

@@ -31,7 +31,8 @@ public:
     static bool exists();
 
     /// Where the window stands for a main window at `main`: directly left of it, or directly right
-    /// when the left side has no room inside `available` (a main window at the desktop's left edge).
+    /// when the left side has no room inside `available` (a main window at the desktop's left edge);
+    /// always inside `available` when that is known.
     static QPoint placeBeside(const QRect &main, const QRect &available);
 
 public slots:

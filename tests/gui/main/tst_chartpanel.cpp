@@ -205,9 +205,9 @@ private slots:
         QVERIFY(entry->isChecked());
         QCOMPARE(entry->text(), QStringLiteral("关闭曲线图"));
         main.findChild<QPushButton *>(QStringLiteral("speedBtn"))->click();
-        QVERIFY(main.charts()->openChart());
+        QVERIFY(main.findChild<ChartPanel *>()->openChart());
         main.runCommand(QStringLiteral("showChartSlot"));
-        QVERIFY(!main.charts()->openChart());
+        QVERIFY(!main.findChild<ChartPanel *>()->openChart());
     }
 };
 

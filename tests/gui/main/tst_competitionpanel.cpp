@@ -189,7 +189,7 @@ void TestCompetitionPanel::keyCupTextFromTheMenu()
 void TestCompetitionPanel::randomSectChallengeInstallsTheText()
 {
     window_->runCommand(QStringLiteral("keyStarSectChallengeSlot"));
-    sectChallenge *challenge = window_->competitions()->challengeWindow();
+    sectChallenge *challenge = window_->findChild<CompetitionPanel *>()->challengeWindow();
     QVERIFY(challenge);
     QCOMPARE(challenge->findChild<QLabel *>(QStringLiteral("lab_Title"))->text(),
              QStringLiteral("启明杯门派挑战"));
@@ -210,7 +210,7 @@ void TestCompetitionPanel::randomSectChallengeInstallsTheText()
     QCOMPARE(field(body, QStringLiteral("competitionType")), QStringLiteral("4"));
     QCOMPARE(onlineValues().challengeFlag, QStringLiteral("2"));
     QCOMPARE(settings().ChallengeSuccessContent, QStringLiteral("承让了！"));
-    QTRY_VERIFY(!window_->competitions()->challengeWindow());
+    QTRY_VERIFY(!window_->findChild<CompetitionPanel *>()->challengeWindow());
     QTRY_VERIFY(titleLabel().contains(QStringLiteral(">正在随机挑战……本轮只有一次机会哦！<")));
 }
 

@@ -81,7 +81,7 @@ class tst_PublishingPanel : public QObject
     std::unique_ptr<TypingRecords> records;
     std::unique_ptr<frmMain> window;
 
-    PublishingPanel *panel() { return window->publishing(); }
+    PublishingPanel *panel() { return window->findChild<PublishingPanel *>(); }
 
 private slots:
     void initTestCase()

@@ -8,10 +8,10 @@
 #include "core/online/onlinevalues.h"
 #include "core/online/updatedownload.h"
 #include "fakes/fakeclock.h"
-#include "fakes/fakemessageboxes.h"
 #include "fakes/fakenetworkaccessmanager.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
+#include "gui/main/panelrig.h"
 #include "gui/main/updatepanel.h"
 #include "platform/platform.h"
 
@@ -63,12 +63,10 @@ private:
     std::unique_ptr<TypingRecords> records_;
     FakeClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     FakeHttpExchange exchange_;
-    FakeMessageBoxes boxes_;
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<PanelRig> rig_;
     std::unique_ptr<AccountService> account_;
     UpdatePanel *panel_ = nullptr;
     std::unique_ptr<QSignalSpy> notices_;
-    QList<QUrl> opened_;
     int quits_ = 0;
     QStringList addressBoxes_;
 };
@@ -80,8 +78,6 @@ void TestUpdatePanel::init()
     records_ = std::make_unique<TypingRecords>(*store_);
     records_->load(clock_.now().date());
     exchange_ = FakeHttpExchange();
-    boxes_ = FakeMessageBoxes();
-    opened_.clear();
     quits_ = 0;
     addressBoxes_.clear();
     BaseAPI::setManagerFactory(
@@ -90,10 +86,9 @@ void TestUpdatePanel::init()
     onlineValues() = OnlineValues();
     account_ = std::make_unique<AccountService>(*records_, clock_);
     account_->setWindowReady(true);
-    window_ = std::make_unique<QWidget>();
-    panel_ = new UpdatePanel(*window_, *account_, boxes_);
+    rig_ = std::make_unique<PanelRig>();
+    panel_ = new UpdatePanel(*rig_->context, *account_);
     panel_->setFolder(folder_.path());
-    panel_->setUrlOpener([this](const QUrl &url) { opened_ << url; });
     panel_->setQuitter([this] { ++quits_; });
     panel_->setAddressBox([this](const QString &text) { addressBoxes_ << text; });
     notices_ = std::make_unique<QSignalSpy>(panel_, &UpdatePanel::titleNotice);
@@ -102,7 +97,7 @@ void TestUpdatePanel::init()
 void TestUpdatePanel::cleanup()
 {
     notices_.reset();
-    window_.reset();
+    rig_.reset();
     account_.reset();
     BaseAPI::setManagerFactory({});
     settings() = Settings();
@@ -151,7 +146,7 @@ void TestUpdatePanel::entries()
     QVERIFY(addressBoxes_.first().startsWith("<a href='http://h/mz.7z'>墨竹跟打器</a>"));
     QVERIFY(addressBoxes_.first().contains("<b>" + days + "</b>"));
     commands.value("iosurlSlot")(QString());
-    QCOMPARE(opened_, QList<QUrl>{QUrl("http://h/index.php/Home/Post/index/tid/218")});
+    QCOMPARE(rig_->opened, QList<QUrl>{QUrl("http://h/index.php/Home/Post/index/tid/218")});
 }
 
 void TestUpdatePanel::helpPagesOpenTheirAddresses_data()
@@ -194,12 +189,12 @@ void TestUpdatePanel::helpPagesOpenTheirAddresses()
     QVERIFY(entry->isEnabled());
     QVERIFY(commands.contains(command));
     entry->trigger();
-    QCOMPARE(opened_, QList<QUrl>{QUrl(url)});
+    QCOMPARE(rig_->opened, QList<QUrl>{QUrl(url)});
     // Another address in the settings is followed at once.
     settings().GroupUrl = settings().ForumUrl = settings().TutorialUrl =
         QStringLiteral("https://elsewhere.test/p");
     entry->trigger();
-    QCOMPARE(opened_.last(), QUrl(QStringLiteral("https://elsewhere.test/p")));
+    QCOMPARE(rig_->opened.last(), QUrl(QStringLiteral("https://elsewhere.test/p")));
 }
 
 void TestUpdatePanel::alreadyLatest()
@@ -258,7 +253,7 @@ void TestUpdatePanel::download()
     QFETCH(QByteArray, served);
     QFETCH(QString, file);
     QFETCH(bool, good);
-    boxes_.questionAnswer = false;
+    rig_->session.boxes.questionAnswer = false;
     serve({{"isLogin", 0}, {"newVersion", "v1.69"}, {"newVersionUpdateStatus", status}}, "/" + file, served,
           "the new program file");
     loadBaseInfo();
@@ -270,17 +265,18 @@ void TestUpdatePanel::download()
     const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
     if (good) {
         QCOMPARE(files, QStringList{file});
-        QCOMPARE(boxes_.questions, QStringList{status == 1 ? "下载成功，请重启软件目录下墨竹跟打器v1.69.exe"
-                                                           : "下载成功，请解压软件目录下mz.7z文件"});
-        QVERIFY(boxes_.infos.isEmpty());
+        QCOMPARE(rig_->session.boxes.questions,
+                 QStringList{status == 1 ? "下载成功，请重启软件目录下墨竹跟打器v1.69.exe"
+                                         : "下载成功，请解压软件目录下mz.7z文件"});
+        QVERIFY(rig_->session.boxes.infos.isEmpty());
         QCOMPARE(notices_->last().at(0).toString(), QStringLiteral("下载完成"));
     } else {
         QCOMPARE(files, QStringList());
-        QVERIFY(boxes_.questions.isEmpty());
-        QCOMPARE(boxes_.infos.size(), 1);
-        QVERIFY(boxes_.infos.first().startsWith(QStringLiteral("下载失败")));
+        QVERIFY(rig_->session.boxes.questions.isEmpty());
+        QCOMPARE(rig_->session.boxes.infos.size(), 1);
+        QVERIFY(rig_->session.boxes.infos.first().startsWith(QStringLiteral("下载失败")));
     }
-    QVERIFY(opened_.isEmpty());
+    QVERIFY(rig_->opened.isEmpty());
 }
 
 void TestUpdatePanel::progressStays()
@@ -309,12 +305,12 @@ void TestUpdatePanel::forcedUpdate()
 {
     QFETCH(bool, answer);
     QFETCH(QStringList, infos);
-    boxes_.questionAnswer = answer;
+    rig_->session.boxes.questionAnswer = answer;
     serve({{"isLogin", 0}, {"newVersion", "v1.69"}, {"currentVersionStatus", 1}}, "/mz.7z", "x", "x");
     loadBaseInfo();
-    QCOMPARE(boxes_.questions, QStringList{QStringLiteral("版本更新啦！是否下载最新版本？")});
-    QCOMPARE(boxes_.infos, infos);
-    QCOMPARE(opened_, QList<QUrl>{QUrl("http://h/mz.7z")});
+    QCOMPARE(rig_->session.boxes.questions, QStringList{QStringLiteral("版本更新啦！是否下载最新版本？")});
+    QCOMPARE(rig_->session.boxes.infos, infos);
+    QCOMPARE(rig_->opened, QList<QUrl>{QUrl("http://h/mz.7z")});
     QCOMPARE(quits_, 1);
 }
 

@@ -233,7 +233,7 @@ void TestOnlineWindow::webGroupFetchesAndReceives()
 
     // Sending reaches the web group with the current title and the clipboard text.
     QGuiApplication::clipboard()->setText(QStringLiteral("第4段 速度88.00 击键5.00"));
-    window_->chatGroups()->sendToGroup();
+    window_->findChild<ChatGroupPanel *>()->sendToGroup();
     QTRY_COMPARE(sent(QStringLiteral("/Api/Rank/sendToWebGroup")).size(), 1);
     const QByteArray body = sent(QStringLiteral("/Api/Rank/sendToWebGroup")).first().body;
     QCOMPARE(field(body, QStringLiteral("title")), QStringLiteral("静夜思"));

@@ -118,6 +118,10 @@ private slots:
         QTest::newRow("exactly enough room") << QRect(294, 0, 685, 475) << QPoint(0, 0);
         QTest::newRow("at the left edge") << QRect(0, 0, 685, 475) << QPoint(685, 0);
         QTest::newRow("partly off the left edge") << QRect(100, 50, 600, 400) << QPoint(700, 50);
+        // A main window as wide as the desktop leaves no room on either side: it stays on the desktop.
+        QTest::newRow("maximised main window") << QRect(0, 0, 1920, 1040) << QPoint(1920 - 294, 0);
+        QTest::newRow("main window near the right edge")
+            << QRect(200, 900, 1600, 475) << QPoint(1920 - 294, 1040 - 475);
     }
 
     void standsWhereThereIsRoom()

@@ -60,6 +60,7 @@ private slots:
     void refusalShowsTheMessage();
     void waitsForTheWindow();
     void loggedOutRunsTheLocalDayCheck();
+    void dayCheckAsksAgainOncePerDay();
     void serviceRecordReplacesLocalCounts_data();
     void serviceRecordReplacesLocalCounts();
     void loginAccepted();
@@ -231,6 +232,34 @@ void TestAccountService::waitsForTheWindow()
     account_->setWindowReady(true);
     pending();
     QCOMPARE(notices_->size(), 1);
+}
+
+void TestAccountService::dayCheckAsksAgainOncePerDay()
+{
+    // The service cannot be reached: every reply runs the day check, which asks for a refresh.
+    onlineValues().token = QStringLiteral("tok");
+    records_->setAccount(QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("tok"));
+    connect(records_.get(), &TypingRecords::accountRefreshRequested, account_.get(),
+            &AccountService::refreshAccount, Qt::QueuedConnection);
+    const auto asked = [this] { return exchange_.paths().count(QStringLiteral("/Api/System/getBaseInfo")); };
+    QSignalSpy refreshes(records_.get(), &TypingRecords::accountRefreshRequested);
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    account_->getBaseInfo();
+    clock_.advance(kDay);
+    account_->refreshAccount(); // the request is still under way
+    QCOMPARE(asked(), 1);
+    // Its failure runs the day check on the new day: one more request, whose failure asks no more.
+    QTRY_COMPARE(asked(), 2);
+    settle();
+    QTRY_COMPARE(refreshes.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(asked(), 2);
+
+    // Logged out, nothing is asked.
+    clock_.advance(kDay);
+    onlineValues().token.clear();
+    account_->refreshAccount();
+    QCOMPARE(asked(), 2);
 }
 
 void TestAccountService::loggedOutRunsTheLocalDayCheck()

@@ -111,8 +111,8 @@ private slots:
         frmMain window(*platform, records);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.chatGroups()->sxSlot();
-        window.chatGroups()->qmenuActionClick(QStringLiteral("跟打练习群"));
+        window.findChild<ChatGroupPanel *>()->sxSlot();
+        window.findChild<ChatGroupPanel *>()->qmenuActionClick(QStringLiteral("跟打练习群"));
 
         // The article goes through the publisher: entry "剪切板", segments of 12 characters.
         const QString article =
@@ -136,11 +136,11 @@ private slots:
         const QString first =
             QStringLiteral("剪切板\n") + article.left(12) + QStringLiteral("\n-----第1段-余18字");
         QTRY_VERIFY_WITH_TIMEOUT(chat.messages.contains(first), 10000);
-        Fwstate *status = window.publishing()->statusWindow();
+        Fwstate *status = window.findChild<PublishingPanel *>()->statusWindow();
         QVERIFY(status && status->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(status));
         // The status window is no chat group.
-        window.chatGroups()->sxSlot();
+        window.findChild<ChatGroupPanel *>()->sxSlot();
         QVERIFY(!window.menus()->actions(QStringLiteral("qmenuActionClick")).isEmpty());
         for (QAction *entry : window.menus()->actions(QStringLiteral("qmenuActionClick")))
             QVERIFY(entry->text() != QStringLiteral("发文状态"));
@@ -162,7 +162,7 @@ private slots:
         type(typing, article.mid(12, 12));
         QTRY_VERIFY_WITH_TIMEOUT(chat.messages.contains(third), 10000);
         QCOMPARE(window.session()->currentText().fullText, article.mid(24));
-        QVERIFY(window.publishing()->cycle().isPublishing());
+        QVERIFY(window.findChild<PublishingPanel *>()->cycle().isPublishing());
     }
 };
 
