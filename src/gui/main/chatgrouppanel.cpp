@@ -15,6 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 
+namespace
+{
+// Long enough to be read after a wait of a few seconds for the group window.
+constexpr int noticeMs = 3000;
+} // namespace
+
 ChatGroupPanel::ChatGroupPanel(frmMain &window, WindowBridge &bridge, Waiter &waiter, Clipboard &clipboard,
                                QLabel *label)
     : QObject(&window)
@@ -27,6 +33,7 @@ ChatGroupPanel::ChatGroupPanel(frmMain &window, WindowBridge &bridge, Waiter &wa
 {
     label_->setText(QStringLiteral("QQ群: "));
     label_->setTextFormat(Qt::RichText);
+    driver_.setNotifier([this](const QString &text) { window_.showTitleNotice(text, noticeMs); });
 }
 
 void ChatGroupPanel::registerCommands(const CommandRegistrar &add)
