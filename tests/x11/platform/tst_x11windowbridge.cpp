@@ -376,7 +376,8 @@ private slots:
         QVERIFY(!bridge_.activate(gone));
         QVERIFY(!bridge_.restore(gone));
         QCOMPARE(bridge_.windowRect(gone), QRect());
-        QVERIFY(!bridge_.topLevelWindows().contains(gone));
+        // A manager drops it from its client list when it has seen it go.
+        QTRY_VERIFY(!bridge_.topLevelWindows().contains(gone));
     }
 
 private:
