@@ -48,11 +48,17 @@ void ChatWindowDriver::notify(const QString &text)
 
 bool ChatWindowDriver::waitUntilActive(WindowHandle window, int &budgetMs)
 {
+    int sinceRequestMs = 0;
     while (bridge_.activeWindow() != window) {
         if (budgetMs <= 0 || !isUsable(window))
             return false;
+        if (sinceRequestMs >= activationRepeatMs) {
+            bringToFront(window);
+            sinceRequestMs = 0;
+        }
         waiter_.wait(activationPollMs);
         budgetMs -= activationPollMs;
+        sinceRequestMs += activationPollMs;
     }
     return true;
 }

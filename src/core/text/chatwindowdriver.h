@@ -31,6 +31,9 @@ public:
     /// slices in which the driver looks whether it has.
     static constexpr int activationTimeoutMs = 3000;
     static constexpr int activationPollMs = 50;
+    /// A request that has not taken effect by then is made again: a later one (a dialog of our own
+    /// taking the focus back, for one) may have overridden it.
+    static constexpr int activationRepeatMs = 500;
 
     /// The title notices when the group window could not be activated.
     static const QString fetchNotActivatedNotice;

@@ -244,8 +244,12 @@ private slots:
             }
         }
         QCOMPARE(waited, ChatWindowDriver::activationTimeoutMs);
-        // Nothing else happens to the windows: the group window is not minimised, ours not raised.
-        QCOMPARE(desk.bridge.log().filter(QStringLiteral("activate")), QStringList{"activate 2"});
+        // The request is repeated meanwhile, in case a later one overrode it; nothing else happens to
+        // the windows: the group window is not minimised, ours not raised.
+        const QStringList activations = desk.bridge.log().filter(QStringLiteral("activate"));
+        QCOMPARE(activations.size(),
+                 ChatWindowDriver::activationTimeoutMs / ChatWindowDriver::activationRepeatMs);
+        QCOMPARE(activations.count(QStringLiteral("activate 2")), activations.size());
         QVERIFY(desk.bridge.log().filter(QStringLiteral("minimize")).isEmpty());
     }
 
