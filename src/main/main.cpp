@@ -6,6 +6,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/singleinstance.h"
 #include "core/app/typingrecords.h"
+#include "core/online/httpapi.h"
 #include "gui/main/frmmain.h"
 #include "gui/shell/guiresources.h"
 #include "gui/shell/messageboxes.h"
@@ -29,6 +30,9 @@ int main(int argc, char *argv[])
     // Ctrl+C in a terminal, or a session ending, stops the loop at once without the grace period.
     QuitSignals::install(&app);
     loadSettings();
+    // ./run starts the service on the port it was given and names it here, for this run only.
+    if (!HttpAPI::setServiceUrlOverride(qEnvironmentVariable("MZ_SERVICE_URL")))
+        qWarning("MZ_SERVICE_URL is no http(s) address and is ignored");
     const std::unique_ptr<QSettings> recordStore = TypingRecords::openUserStore();
     TypingRecords records(*recordStore);
     records.load(QDate::currentDate());

@@ -48,7 +48,19 @@ bool FakeWindowBridge::minimize(WindowHandle window)
 bool FakeWindowBridge::activate(WindowHandle window)
 {
     log_.append(QStringLiteral("activate %1").arg(window));
-    return windows_.contains(window);
+    if (!windows_.contains(window))
+        return false;
+    if (!ignoresActivation_)
+        active_ = window;
+    return true;
+}
+
+WindowHandle FakeWindowBridge::activeWindow() const
+{
+    ++activeQueries_;
+    if (!answers_.isEmpty())
+        active_ = answers_.takeFirst();
+    return active_;
 }
 
 QRect FakeWindowBridge::windowRect(WindowHandle window) const
@@ -63,6 +75,7 @@ QSize FakeWindowBridge::clientSize(WindowHandle window) const
 
 bool FakeWindowBridge::sendKey(int virtualKey, bool down)
 {
+    keyTargets_.append(active_);
     log_.append(QStringLiteral("key %1 %2")
                     .arg(virtualKey)
                     .arg(down ? QStringLiteral("down") : QStringLiteral("up")));

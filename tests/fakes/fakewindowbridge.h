@@ -8,7 +8,8 @@
 
 /// Windows are added with addWindow(); operations append lines to log():
 /// "restore 2", "minimize 2", "activate 2", "key 17 down", "key 17 up", "move 10,20",
-/// "button down", "button up".
+/// "button down", "button up". Activation takes effect at once unless the test scripts the
+/// answers of activeWindow() or lets activation be ignored.
 class FakeWindowBridge : public WindowBridge
 {
 public:
@@ -28,6 +29,18 @@ public:
     /// The operations so far, shared with a FakeWaiter so waits appear in order.
     QStringList &log() { return log_; }
 
+    /// The window that has the focus now.
+    void setActive(WindowHandle window) { active_ = window; }
+    /// When on, activate() changes nothing (a manager that never hands the focus over).
+    void setIgnoresActivation(bool ignores) { ignoresActivation_ = ignores; }
+    /// The answers of the next activeWindow() queries, one per query; each becomes the focus then
+    /// (a busy manager that hands the focus over late, or takes it away again).
+    void scriptActiveWindows(const QList<WindowHandle> &answers) { answers_ = answers; }
+    /// How often activeWindow() was asked.
+    int activeQueries() const { return activeQueries_; }
+    /// The window that had the focus at each key press or release, in order.
+    const QList<WindowHandle> &keyTargets() const { return keyTargets_; }
+
     QList<WindowHandle> topLevelWindows() const override { return order_; }
     QString title(WindowHandle window) const override;
     bool isVisible(WindowHandle window) const override;
@@ -35,6 +48,7 @@ public:
     bool restore(WindowHandle window) override;
     bool minimize(WindowHandle window) override;
     bool activate(WindowHandle window) override;
+    WindowHandle activeWindow() const override;
     QRect windowRect(WindowHandle window) const override;
     QSize clientSize(WindowHandle window) const override;
     bool sendKey(int virtualKey, bool down) override;
@@ -46,4 +60,9 @@ private:
     QList<WindowHandle> order_;
     WindowHandle next_ = 1;
     QStringList log_;
+    mutable WindowHandle active_ = 0;
+    bool ignoresActivation_ = false;
+    mutable QList<WindowHandle> answers_;
+    mutable int activeQueries_ = 0;
+    QList<WindowHandle> keyTargets_;
 };

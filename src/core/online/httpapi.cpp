@@ -7,15 +7,38 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QUrl>
 
 HttpAPI::HttpAPI(QObject *parent)
     : BaseAPI(parent)
 {
 }
 
+namespace
+{
+QString &serviceUrlOverride()
+{
+    static QString url;
+    return url;
+}
+} // namespace
+
+bool HttpAPI::setServiceUrlOverride(const QString &url)
+{
+    const QString trimmed = url.trimmed();
+    const QUrl parsed(trimmed, QUrl::StrictMode);
+    const bool usable =
+        parsed.isValid() && !parsed.host().isEmpty() &&
+        (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
+    serviceUrlOverride() = usable ? trimmed : QString();
+    return usable || trimmed.isEmpty();
+}
+
 QString HttpAPI::siteRoot()
 {
-    QString root = settings().ServiceUrl.trimmed();
+    QString root = serviceUrlOverride();
+    if (root.isEmpty())
+        root = settings().ServiceUrl.trimmed();
     if (root.isEmpty())
         root = Settings().ServiceUrl;
     while (root.endsWith(QLatin1Char('/')))

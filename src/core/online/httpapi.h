@@ -60,8 +60,12 @@ public:
 
     /// The service base URL: the `ServiceUrl` site root (built-in value when empty) + "/index.php".
     static QString baseUrl();
-    /// The site root without a trailing "/".
+    /// The site root without a trailing "/": the run's override when there is one, else `ServiceUrl`.
     static QString siteRoot();
+    /// For this run only, the service root to use instead of the stored `ServiceUrl` (./run points
+    /// the program at the service it started, on whatever port). Nothing is written to the settings.
+    /// Returns false, and keeps no override, for anything but an http(s) address; empty clears it.
+    static bool setServiceUrlOverride(const QString &url);
 
 protected:
     void requestFinished(QNetworkReply *reply, const QByteArray &body, int status) override;

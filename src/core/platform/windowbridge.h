@@ -35,8 +35,13 @@ public:
 
     virtual bool minimize(WindowHandle window) = 0;
 
-    /// Raises the window and gives it the keyboard focus.
+    /// Asks for the window to be raised and given the keyboard focus. With a window manager the
+    /// request may take effect much later, or never: activeWindow() tells when it has.
     virtual bool activate(WindowHandle window) = 0;
+
+    /// The top-level window that holds the keyboard focus now (and, with a window manager, is its
+    /// active window), 0 when none or unknown. Synthetic keys go to this window.
+    virtual WindowHandle activeWindow() const = 0;
 
     /// The window's outer rectangle on the screen, frame included.
     virtual QRect windowRect(WindowHandle window) const = 0;

@@ -5,6 +5,9 @@
 #include "core/text/chatgroups.h"
 #include "core/text/waiter.h"
 
+const QString ChatWindowDriver::fetchNotActivatedNotice = QStringLiteral("群窗口激活失败，未载文");
+const QString ChatWindowDriver::sendNotActivatedNotice = QStringLiteral("群窗口激活失败，未发送");
+
 ChatWindowDriver::ChatWindowDriver(WindowBridge &bridge, ChatGroups &groups, Waiter &waiter)
     : bridge_(bridge)
     , groups_(groups)
@@ -37,6 +40,52 @@ void ChatWindowDriver::bringToFront(WindowHandle window)
     bridge_.activate(window);
 }
 
+void ChatWindowDriver::notify(const QString &text)
+{
+    if (notifier_)
+        notifier_(text);
+}
+
+bool ChatWindowDriver::waitUntilActive(WindowHandle window, int &budgetMs)
+{
+    int sinceRequestMs = 0;
+    while (bridge_.activeWindow() != window) {
+        if (budgetMs <= 0 || !isUsable(window))
+            return false;
+        if (sinceRequestMs >= activationRepeatMs) {
+            bringToFront(window);
+            sinceRequestMs = 0;
+        }
+        waiter_.wait(activationPollMs);
+        budgetMs -= activationPollMs;
+        sinceRequestMs += activationPollMs;
+    }
+    return true;
+}
+
+bool ChatWindowDriver::focusWindow(WindowHandle window)
+{
+    // A window manager carries the activation out when it gets to it: a busy one took about a
+    // second. Synthetic keys go to whichever window has the focus, so none is sent before the
+    // group window has it. Right after handing it over the focus may go back to the window that
+    // had it (our own, for one); then the activation is asked for again, within the same time.
+    int budgetMs = activationTimeoutMs;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bringToFront(window);
+        if (!waitUntilActive(window, budgetMs))
+            return false;
+        waiter_.wait(50);
+        if (bridge_.activeWindow() == window)
+            return true;
+    }
+    return false;
+}
+
+bool ChatWindowDriver::keepFocus(WindowHandle window)
+{
+    return bridge_.activeWindow() == window || focusWindow(window);
+}
+
 void ChatWindowDriver::handleWindowsAfter(const QString &choice)
 {
     if (choice == QStringLiteral("激活跟打器")) {
@@ -56,8 +105,10 @@ ChatWindowDriver::FetchOutcome ChatWindowDriver::fetch(const std::function<bool(
     const WindowHandle window = groups_.groupWindow();
     if (!isUsable(window))
         return FetchOutcome::NoWindow;
-    bringToFront(window);
-    waiter_.wait(50);
+    if (!focusWindow(window)) {
+        notify(fetchNotActivatedNotice);
+        return FetchOutcome::NotActivated;
+    }
     if (settings().GetWay == 0) {
         pressAndRelease(VirtualKey::Tab);
     } else {
@@ -69,6 +120,12 @@ ChatWindowDriver::FetchOutcome ChatWindowDriver::fetch(const std::function<bool(
         bridge_.leftButton(false);
     }
     waiter_.wait(50);
+    // The click may have gone elsewhere, or the focus left meanwhile: select and copy only in the
+    // group window.
+    if (!keepFocus(window)) {
+        notify(fetchNotActivatedNotice);
+        return FetchOutcome::NotActivated;
+    }
     chord(VirtualKey::Control, 'A');
     chord(VirtualKey::Control, 'C');
     waiter_.wait(300);
@@ -82,14 +139,20 @@ void ChatWindowDriver::sendToGroup()
 {
     const WindowHandle window = groups_.groupWindow();
     if (isUsable(window) && groups_.groupName() != ChatGroups::lurkGroup) {
-        bringToFront(window);
-        waiter_.wait(50);
-        chord(VirtualKey::Control, 'V');
-        waiter_.wait(settings().Gdyslim);
-        // Alt+S is the chat client's send key.
-        chord(VirtualKey::Menu, 'S');
-        waiter_.wait(300);
-        handleWindowsAfter(settings().Gdjs);
+        if (!focusWindow(window)) {
+            notify(sendNotActivatedNotice);
+        } else {
+            chord(VirtualKey::Control, 'V');
+            waiter_.wait(settings().Gdyslim);
+            // Alt+S is the chat client's send key; the focus may have moved during the wait.
+            if (!keepFocus(window)) {
+                notify(sendNotActivatedNotice);
+            } else {
+                chord(VirtualKey::Menu, 'S');
+                waiter_.wait(300);
+                handleWindowsAfter(settings().Gdjs);
+            }
+        }
     }
     if (groups_.groupName() == ChatGroups::webGroup && webGroupSender_)
         webGroupSender_();

@@ -15,6 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 
+namespace
+{
+// Long enough to be read after a wait of a few seconds for the group window.
+constexpr int noticeMs = 3000;
+} // namespace
+
 ChatGroupPanel::ChatGroupPanel(const MainWindowContext &context, QLabel *label)
     : QObject(context.window.widget())
     , window_(context.window)
@@ -28,6 +34,7 @@ ChatGroupPanel::ChatGroupPanel(const MainWindowContext &context, QLabel *label)
 {
     label_->setText(QStringLiteral("QQ群: "));
     label_->setTextFormat(Qt::RichText);
+    driver_.setNotifier([this](const QString &text) { window_.showTitleNotice(text, noticeMs); });
 }
 
 void ChatGroupPanel::registerCommands(const CommandRegistrar &add)

@@ -14,6 +14,7 @@ public:
     bool restore(WindowHandle) override { return false; }
     bool minimize(WindowHandle) override { return false; }
     bool activate(WindowHandle) override { return false; }
+    WindowHandle activeWindow() const override { return 0; }
     QRect windowRect(WindowHandle) const override { return QRect(); }
     QSize clientSize(WindowHandle) const override { return QSize(); }
     bool sendKey(int, bool) override { return false; }

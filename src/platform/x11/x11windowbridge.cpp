@@ -122,6 +122,39 @@ unsigned long X11WindowBridge::clientOf(unsigned long window, int depth) const
     return found;
 }
 
+unsigned long X11WindowBridge::topLevelOf(unsigned long window) const
+{
+    // Toolkits often focus an inner window of their top-level. Under a manager the top-level is the
+    // ancestor carrying WM_STATE; without one it is the ancestor whose parent is the root.
+    unsigned long current = window;
+    for (int depth = 0; depth < 64 && current != 0 && current != root_; ++depth) {
+        if (hasWmState(current))
+            return current;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        X11ErrorTrap trap(display_);
+        const bool ok =
+            XQueryTree(display_, current, &rootReturn, &parent, &children, &count) && trap.sync() == 0;
+        if (children)
+            XFree(children);
+        if (!ok)
+            return 0;
+        if (parent == root_)
+            return current;
+        current = parent;
+    }
+    return 0;
+}
+
+bool X11WindowBridge::exists(unsigned long window) const
+{
+    XWindowAttributes attributes;
+    X11ErrorTrap trap(display_);
+    return XGetWindowAttributes(display_, window, &attributes) && trap.sync() == 0;
+}
+
 QList<WindowHandle> X11WindowBridge::windowsFromTree() const
 {
     QList<WindowHandle> result;
@@ -280,7 +313,8 @@ bool X11WindowBridge::minimize(WindowHandle window)
 
 bool X11WindowBridge::activate(WindowHandle window)
 {
-    if (!display_ || window == 0)
+    // A request for a window that is gone would go to the manager unnoticed.
+    if (!display_ || window == 0 || !exists(window))
         return false;
     X11ErrorTrap trap(display_);
     if (hasWindowManager()) {
@@ -297,6 +331,30 @@ bool X11WindowBridge::activate(WindowHandle window)
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     }
     return trap.sync() == 0;
+}
+
+WindowHandle X11WindowBridge::activeWindow() const
+{
+    if (!display_)
+        return 0;
+    drainEvents();
+    Window focus = 0;
+    int revertTo = 0;
+    X11ErrorTrap trap(display_);
+    XGetInputFocus(display_, &focus, &revertTo);
+    if (trap.sync() != 0 || focus == None || focus == PointerRoot)
+        return 0;
+    const unsigned long top = topLevelOf(focus);
+    if (top == 0)
+        return 0;
+    if (hasWindowManager()) {
+        // A manager may set the focus first and name the active window later, or hand the focus
+        // on again; only when both agree is the activation done.
+        const QVector<unsigned long> active = cardinals(root_, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+        if (!active.isEmpty() && active.first() != top)
+            return 0;
+    }
+    return top;
 }
 
 QRect X11WindowBridge::windowRect(WindowHandle window) const

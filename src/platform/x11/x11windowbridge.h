@@ -33,6 +33,7 @@ public:
     bool restore(WindowHandle window) override;
     bool minimize(WindowHandle window) override;
     bool activate(WindowHandle window) override;
+    WindowHandle activeWindow() const override;
     QRect windowRect(WindowHandle window) const override;
     QSize clientSize(WindowHandle window) const override;
     bool sendKey(int virtualKey, bool down) override;
@@ -52,6 +53,8 @@ private:
     QVector<unsigned long> cardinals(unsigned long window, unsigned long property, unsigned long type) const;
     bool hasWmState(unsigned long window) const;
     unsigned long clientOf(unsigned long window, int depth) const;
+    unsigned long topLevelOf(unsigned long window) const;
+    bool exists(unsigned long window) const;
     QList<WindowHandle> windowsFromTree() const;
     void drainEvents() const;
 

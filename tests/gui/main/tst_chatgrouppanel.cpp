@@ -1,15 +1,22 @@
 // The chat group panel built from the window's context alone: the 换群 menu follows the chosen
 // group, and a cloud group's fetch is asked for by signal instead of reaching another part.
 #include "core/app/settingsstore.h"
+#include "core/app/typingrecords.h"
 #include "core/online/onlinevalues.h"
 #include "gui/main/chatgrouppanel.h"
+#include "gui/main/frmmain.h"
 #include "gui/main/panelrig.h"
+#include "platform/null/nullglobalhotkey.h"
+#include "platform/null/nullkeysource.h"
+#include "platform/platform.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -88,6 +95,58 @@ private slots:
         panel->leaveChatWindow();
         QCOMPARE(panel->groups().groupWindow(), WindowHandle(0));
         QCOMPARE(rig->statusRefreshes, refreshes + 1);
+    }
+    // What the window's title says after 载文 and 发送成绩, with a group window that gets the focus
+    // and with one that never does.
+    void titleTellsWhenTheGroupWindowWasNotActivated_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("focusArrives");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("fetch") << QStringLiteral("zdzwSlot") << true << QString();
+        QTest::newRow("fetch, no focus")
+            << QStringLiteral("zdzwSlot") << false << QStringLiteral("群窗口激活失败，未载文");
+        QTest::newRow("send") << QStringLiteral("cjSlot") << true << QString();
+        QTest::newRow("send, no focus")
+            << QStringLiteral("cjSlot") << false << QStringLiteral("群窗口激活失败，未发送");
+    }
+
+    void titleTellsWhenTheGroupWindowWasNotActivated()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, focusArrives);
+        QFETCH(QString, notice);
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        settings().Gdzw = QStringLiteral("不处理");
+        settings().Gdjs = QStringLiteral("不处理");
+
+        auto windows = std::make_unique<FakeWindowBridge>();
+        FakeWindowBridge &desk = *windows;
+        const WindowHandle chat = desk.addWindow(QStringLiteral("甲群"));
+        desk.setIgnoresActivation(!focusArrives);
+        Platform platform(std::make_unique<NullKeySource>(), std::move(windows),
+                          std::make_unique<NullGlobalHotkey>(), false);
+        QSettings store(dir.filePath(QStringLiteral("records.ini")), QSettings::IniFormat);
+        TypingRecords records(store);
+        frmMain window(platform, records);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *groups = window.findChild<ChatGroupPanel *>();
+        QVERIFY(groups);
+        groups->qmenuActionClick(QStringLiteral("甲群"));
+        QCOMPARE(groups->groups().groupWindow(), chat);
+
+        window.runCommand(command);
+        const QString title = window.findChild<QLabel *>(QStringLiteral("lab_Title"))->text();
+        if (focusArrives) {
+            QVERIFY2(!title.contains(QStringLiteral("群窗口激活失败")), qPrintable(title));
+            QVERIFY(!desk.keyTargets().isEmpty());
+            QCOMPARE(desk.keyTargets().count(chat), desk.keyTargets().size());
+        } else {
+            QVERIFY2(title.contains(notice), qPrintable(title));
+            QVERIFY(desk.keyTargets().isEmpty());
+        }
     }
 };
 

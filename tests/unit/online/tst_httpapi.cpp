@@ -36,6 +36,8 @@ private slots:
     void endpoints_data();
     void endpoints();
     void trailingSlashOfTheRootIsDropped();
+    void runOverrideLeavesTheStoredAddressAlone_data();
+    void runOverrideLeavesTheStoredAddressAlone();
 
 private:
     void run(const std::function<void(HttpAPI *, ReplyCallback)> &call, Outcome *outcome = nullptr);
@@ -246,6 +248,37 @@ void TestHttpApi::trailingSlashOfTheRootIsDropped()
     QCOMPARE(HttpAPI::baseUrl(), QStringLiteral("http://example.test/index.php"));
     settings().ServiceUrl.clear();
     QCOMPARE(HttpAPI::siteRoot(), Settings().ServiceUrl);
+}
+
+void TestHttpApi::runOverrideLeavesTheStoredAddressAlone_data()
+{
+    QTest::addColumn<QString>("override");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("other port") << QStringLiteral("http://127.0.0.1:18765/") << true
+                                << QStringLiteral("http://127.0.0.1:18765");
+    QTest::newRow("https") << QStringLiteral(" https://mozhu.test ") << true
+                           << QStringLiteral("https://mozhu.test");
+    QTest::newRow("empty clears") << QString() << true << QStringLiteral("http://stored.test");
+    QTest::newRow("no scheme") << QStringLiteral("127.0.0.1:18765") << false
+                               << QStringLiteral("http://stored.test");
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false
+                          << QStringLiteral("http://stored.test");
+}
+
+void TestHttpApi::runOverrideLeavesTheStoredAddressAlone()
+{
+    QFETCH(QString, override);
+    QFETCH(bool, accepted);
+    QFETCH(QString, root);
+    settings().ServiceUrl = QStringLiteral("http://stored.test/");
+    QVERIFY(HttpAPI::setServiceUrlOverride(QStringLiteral("http://earlier.test")));
+    QCOMPARE(HttpAPI::setServiceUrlOverride(override), accepted);
+    QCOMPARE(HttpAPI::siteRoot(), root);
+    QCOMPARE(HttpAPI::baseUrl(), root + QStringLiteral("/index.php"));
+    // The stored setting is what gets saved; the override never reaches it.
+    QCOMPARE(settings().ServiceUrl, QStringLiteral("http://stored.test/"));
+    HttpAPI::setServiceUrlOverride(QString());
 }
 
 QTEST_GUILESS_MAIN(TestHttpApi)

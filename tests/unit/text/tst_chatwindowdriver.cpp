@@ -161,6 +161,124 @@ private slots:
         QVERIFY(desk.bridge.log().isEmpty());
     }
 
+    // A busy window manager hands the focus over late: the keys wait for it.
+    void keysWaitForTheFocus_data()
+    {
+        QTest::addColumn<bool>("fetch");
+        QTest::newRow("fetch") << true;
+        QTest::newRow("send") << false;
+    }
+
+    void keysWaitForTheFocus()
+    {
+        QFETCH(bool, fetch);
+        Desk desk;
+        QStringList notices;
+        desk.driver.setNotifier([&](const QString &text) { notices << text; });
+        desk.bridge.setActive(desk.own);
+        desk.bridge.scriptActiveWindows({desk.own, desk.own, desk.own, desk.chat});
+        if (fetch)
+            QCOMPARE(desk.driver.fetch([] { return true; }), ChatWindowDriver::FetchOutcome::Loaded);
+        else
+            desk.driver.sendToGroup();
+        const QStringList waited{"restore 2", "activate 2", "wait 50", "wait 50", "wait 50", "wait 50"};
+        QCOMPARE(desk.bridge.log().mid(0, waited.size()), waited);
+        const QStringList firstKeys = fetch ? QStringList{"key 9 down", "key 9 up"} : ctrlV;
+        QCOMPARE(desk.bridge.log().mid(waited.size(), firstKeys.size()), firstKeys);
+        QVERIFY(notices.isEmpty());
+        // Every key went to the chat window; the own window only got the focus back at the end.
+        const int keys = fetch ? 2 + ctrlA.size() + ctrlC.size() : ctrlV.size() + altS.size();
+        QCOMPARE(desk.bridge.keyTargets().size(), keys);
+        QCOMPARE(desk.bridge.keyTargets().count(desk.chat), keys);
+    }
+
+    // The focus comes and goes back to our own window at once: the activation is asked again.
+    void focusTakenBackIsAskedAgain_data() { keysWaitForTheFocus_data(); }
+
+    void focusTakenBackIsAskedAgain()
+    {
+        QFETCH(bool, fetch);
+        Desk desk;
+        desk.bridge.setActive(desk.own);
+        desk.bridge.scriptActiveWindows({desk.chat, desk.own});
+        if (fetch)
+            QCOMPARE(desk.driver.fetch([] { return true; }), ChatWindowDriver::FetchOutcome::Loaded);
+        else
+            desk.driver.sendToGroup();
+        const QStringList again{"restore 2", "activate 2", "wait 50", "restore 2", "activate 2", "wait 50"};
+        QCOMPARE(desk.bridge.log().mid(0, again.size()), again);
+        QVERIFY(!desk.bridge.keyTargets().isEmpty());
+        QVERIFY(!desk.bridge.keyTargets().contains(desk.own));
+    }
+
+    // A manager that never hands the focus over: after the bounded wait no key at all is sent.
+    void focusNeverArrives_data() { keysWaitForTheFocus_data(); }
+
+    void focusNeverArrives()
+    {
+        QFETCH(bool, fetch);
+        Desk desk;
+        QStringList notices;
+        desk.driver.setNotifier([&](const QString &text) { notices << text; });
+        desk.bridge.setActive(desk.own);
+        desk.bridge.setIgnoresActivation(true);
+        bool loaded = false;
+        if (fetch)
+            QCOMPARE(desk.driver.fetch([&] { return loaded = true; }),
+                     ChatWindowDriver::FetchOutcome::NotActivated);
+        else
+            desk.driver.sendToGroup();
+        QVERIFY(!loaded);
+        QVERIFY(desk.bridge.keyTargets().isEmpty());
+        QCOMPARE(notices, QStringList{fetch ? ChatWindowDriver::fetchNotActivatedNotice
+                                            : ChatWindowDriver::sendNotActivatedNotice});
+        QCOMPARE(notices.first(),
+                 fetch ? QStringLiteral("群窗口激活失败，未载文") : QStringLiteral("群窗口激活失败，未发送"));
+        // The wait is bounded, and no slice is longer than the event loop's.
+        int waited = 0;
+        for (const QString &line : desk.bridge.log()) {
+            if (line.startsWith(QLatin1String("wait "))) {
+                const int ms = line.mid(5).toInt();
+                QVERIFY(ms <= 100);
+                waited += ms;
+            }
+        }
+        QCOMPARE(waited, ChatWindowDriver::activationTimeoutMs);
+        // The request is repeated meanwhile, in case a later one overrode it; nothing else happens to
+        // the windows: the group window is not minimised, ours not raised.
+        const QStringList activations = desk.bridge.log().filter(QStringLiteral("activate"));
+        QCOMPARE(activations.size(),
+                 ChatWindowDriver::activationTimeoutMs / ChatWindowDriver::activationRepeatMs);
+        QCOMPARE(activations.count(QStringLiteral("activate 2")), activations.size());
+        QVERIFY(desk.bridge.log().filter(QStringLiteral("minimize")).isEmpty());
+    }
+
+    // The focus leaves during the pause between the two steps and does not come back: the second
+    // step (copying, the send key) is not done.
+    void focusLostBetweenTheSteps_data() { keysWaitForTheFocus_data(); }
+
+    void focusLostBetweenTheSteps()
+    {
+        QFETCH(bool, fetch);
+        Desk desk;
+        QStringList notices;
+        desk.driver.setNotifier([&](const QString &text) { notices << text; });
+        desk.bridge.setActive(desk.own);
+        desk.bridge.setIgnoresActivation(true);
+        desk.bridge.scriptActiveWindows({desk.chat, desk.chat, desk.own});
+        bool loaded = false;
+        if (fetch)
+            QCOMPARE(desk.driver.fetch([&] { return loaded = true; }),
+                     ChatWindowDriver::FetchOutcome::NotActivated);
+        else
+            desk.driver.sendToGroup();
+        QVERIFY(!loaded);
+        const QStringList firstStep = fetch ? QStringList{"key 9 down", "key 9 up"} : ctrlV;
+        QCOMPARE(desk.bridge.log().filter(QStringLiteral("key ")), firstStep);
+        QVERIFY(!desk.bridge.keyTargets().contains(desk.own));
+        QCOMPARE(notices.size(), 1);
+    }
+
     void sendResult_data()
     {
         QTest::addColumn<bool>("lurkTyping");

@@ -122,10 +122,14 @@ private slots:
         window.runCommand(QStringLiteral("showFawen"));
         Form *form = openPublisher();
         QVERIFY(form);
-        // The stand-in chat window lives in this process: a modal publisher would block its keys.
+        // The stand-in chat window lives in this process: a modal publisher would block its keys, and
+        // a window manager would hand the focus of the whole program, chat window included, to it. The
+        // native window is made anew so that it no longer announces itself as modal.
         form->hide();
         form->setWindowModality(Qt::NonModal);
+        form->windowHandle()->destroy();
         form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         auto *sources = form->findChild<QListWidget *>(QStringLiteral("listWidget"));
         QVERIFY(sources);
         QCOMPARE(sources->item(0)->text(), QStringLiteral("剪切板"));

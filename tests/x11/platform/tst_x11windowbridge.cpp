@@ -87,7 +87,9 @@ private slots:
         QVERIFY(bridge_.isOpen());
         display_ = XOpenDisplay(nullptr);
         QVERIFY(display_);
-        QVERIFY(!bridge_.hasWindowManager());
+        // Registered twice: under openbox, and with MZ_NO_WM=1 on a bare display.
+        managed_ = qgetenv("MZ_NO_WM") != "1";
+        QCOMPARE(bridge_.hasWindowManager(), managed_);
     }
 
     void cleanupTestCase()
@@ -121,9 +123,10 @@ private slots:
         latin.map();
         QCOMPARE(bridge_.title(both.id()), QStringLiteral("中文群"));
         QCOMPARE(bridge_.title(latin.id()), QStringLiteral("Café"));
+        // Topmost first: the window mapped last is above (a manager lists it once it has framed it).
+        QTRY_VERIFY(bridge_.topLevelWindows().contains(both.id()) &&
+                    bridge_.topLevelWindows().contains(latin.id()));
         const QList<WindowHandle> windows = bridge_.topLevelWindows();
-        QVERIFY(windows.contains(both.id()));
-        // Topmost first: the window mapped last is above.
         QVERIFY(windows.indexOf(latin.id()) < windows.indexOf(both.id()));
     }
 
@@ -145,12 +148,15 @@ private slots:
         hints.input = False;
         XSetWMHints(display_, window.id(), &hints);
         window.map();
-        QVERIFY(bridge_.isVisible(window.id()));
+        // A manager maps the window when it has framed it.
+        QTRY_VERIFY(bridge_.isVisible(window.id()));
         QVERIFY(!bridge_.isEnabled(window.id()));
     }
 
     void windowManagerClientListIsUsedOnlyWhenAlive()
     {
+        if (managed_)
+            QSKIP("plays a window manager: runs in the registration without openbox");
         RawWindow first(display_);
         RawWindow second(display_);
         RawWindow check(display_);
@@ -175,6 +181,8 @@ private slots:
 
     void windowManagerRequests()
     {
+        if (managed_)
+            QSKIP("plays a window manager: runs in the registration without openbox");
         // The test's connection plays the window manager: it receives what the bridge asks for.
         const Window root = DefaultRootWindow(display_);
         RawWindow check(display_);
@@ -236,9 +244,60 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&second.widget));
         QVERIFY(bridge_.activate(second.handle()));
         QTRY_VERIFY(second.widget.isActiveWindow());
+        QTRY_COMPARE(bridge_.activeWindow(), second.handle());
         QVERIFY(bridge_.activate(first.handle()));
         QTRY_VERIFY(first.widget.isActiveWindow());
+        QTRY_COMPARE(bridge_.activeWindow(), first.handle());
         QVERIFY(!second.widget.isActiveWindow());
+    }
+
+    // The focus on an inner window of a top-level counts for the top-level.
+    void activeWindowIsTheTopLevelOfTheFocus()
+    {
+        EditWindow window(QStringLiteral("内层群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QVERIFY(bridge_.activate(window.handle()));
+        QTRY_COMPARE(bridge_.activeWindow(), window.handle());
+        RawWindow inner(display_);
+        XReparentWindow(display_, inner.id(), Window(window.handle()), 0, 0);
+        inner.map();
+        XSetInputFocus(display_, inner.id(), RevertToParent, CurrentTime);
+        XSync(display_, False);
+        QTRY_COMPARE(bridge_.activeWindow(), window.handle());
+        // A focus that follows the pointer names no window (a manager would take the focus back).
+        if (!managed_) {
+            XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+            XSync(display_, False);
+            QCOMPARE(bridge_.activeWindow(), WindowHandle(0));
+        }
+    }
+
+    // openbox hands the focus over and frames its clients: the bridge reads both back.
+    void realManagerActivatesAndFrames()
+    {
+        if (!managed_)
+            QSKIP("needs a window manager");
+        EditWindow window(QStringLiteral("框架群"));
+        window.widget.move(100, 120);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        EditWindow other(QStringLiteral("别的群"));
+        QVERIFY(QTest::qWaitForWindowExposed(&other.widget));
+        QVERIFY(bridge_.activate(other.handle()));
+        QTRY_COMPARE(bridge_.activeWindow(), other.handle());
+        QVERIFY(bridge_.activate(window.handle()));
+        QTRY_COMPARE(bridge_.activeWindow(), window.handle());
+        QTRY_VERIFY(window.widget.isActiveWindow());
+        // The outer rectangle holds the client area and the title bar above it.
+        QTRY_VERIFY(bridge_.windowRect(window.handle()).height() >
+                    bridge_.clientSize(window.handle()).height());
+        const QRect outer = bridge_.windowRect(window.handle());
+        const QRect client(window.widget.mapToGlobal(QPoint(0, 0)), bridge_.clientSize(window.handle()));
+        QVERIFY2(outer.contains(client), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(outer.x())
+                                                        .arg(outer.y())
+                                                        .arg(outer.width())
+                                                        .arg(outer.height())));
+        QVERIFY(outer.top() < client.top());
     }
 
     void syntheticKeysReachTheFocusedWindow()
@@ -276,17 +335,21 @@ private slots:
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         QSignalSpy clicked(&button, &QPushButton::clicked);
-        const QRect outer = bridge_.windowRect(button.winId());
         const QSize client = bridge_.clientSize(button.winId());
         QCOMPARE(client, QSize(240, 100));
-        QCOMPARE(outer.topLeft(), button.mapToGlobal(QPoint(0, 0)));
+        // Without a manager the outer rectangle is the client's; a manager adds its frame around it.
+        if (!managed_)
+            QCOMPARE(bridge_.windowRect(button.winId()).topLeft(), button.mapToGlobal(QPoint(0, 0)));
+        else
+            QTRY_VERIFY(bridge_.windowRect(button.winId()).top() < button.mapToGlobal(QPoint(0, 0)).y());
+        const QRect outer = bridge_.windowRect(button.winId());
         bridge_.moveMouse(QPoint(outer.left() + client.width() / 2, outer.top() + client.height() / 2));
         bridge_.leftButton(true);
         bridge_.leftButton(false);
         QTRY_COMPARE(clicked.count(), 1);
     }
 
-    void minimiseAndRestoreWithoutWindowManager()
+    void minimiseAndRestore()
     {
         EditWindow window(QStringLiteral("最小化群"));
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
@@ -298,6 +361,7 @@ private slots:
         QTRY_VERIFY(window.widget.windowHandle()->isExposed());
         QVERIFY(bridge_.activate(window.handle()));
         QTRY_VERIFY(window.widget.isActiveWindow());
+        QTRY_COMPARE(bridge_.activeWindow(), window.handle());
     }
 
     void goneWindowsFailQuietly()
@@ -312,12 +376,14 @@ private slots:
         QVERIFY(!bridge_.activate(gone));
         QVERIFY(!bridge_.restore(gone));
         QCOMPARE(bridge_.windowRect(gone), QRect());
-        QVERIFY(!bridge_.topLevelWindows().contains(gone));
+        // A manager drops it from its client list when it has seen it go.
+        QTRY_VERIFY(!bridge_.topLevelWindows().contains(gone));
     }
 
 private:
     X11WindowBridge bridge_;
     Display *display_ = nullptr;
+    bool managed_ = true;
 };
 
 QTEST_MAIN(tst_X11WindowBridge)
