@@ -62,11 +62,6 @@ QUrl WebPages::configured(const QString &address, const QString &builtIn)
     return QUrl(HttpAPI::siteRoot() + QLatin1Char('/'), QUrl::TolerantMode).resolved(url);
 }
 
-QUrl WebPages::officialGroup()
-{
-    return configured(settings().GroupUrl, Settings().GroupUrl);
-}
-
 QUrl WebPages::forum()
 {
     return configured(settings().ForumUrl, Settings().ForumUrl);

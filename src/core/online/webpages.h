@@ -55,8 +55,7 @@ public:
     /// An address of the settings: an absolute one as it stands, a relative one below the site root
     /// (so it follows `ServiceUrl`); an empty one means `builtIn`, the key's default.
     static QUrl configured(const QString &address, const QString &builtIn);
-    /// 加入官方群, 关注贴吧, 使用教程: `GroupUrl`, `ForumUrl`, `TutorialUrl`.
-    static QUrl officialGroup();
+    /// 关注贴吧, 使用教程: `ForumUrl`, `TutorialUrl`.
     static QUrl forum();
     static QUrl tutorial();
 };

@@ -2,10 +2,12 @@
 
 #include "core/app/appinfo.h"
 #include "core/app/datafolder.h"
+#include "core/app/settingsstore.h"
 #include "core/online/accountservice.h"
 #include "core/online/updatedownload.h"
 #include "core/online/updaterules.h"
 #include "core/online/webpages.h"
+#include "core/session/clipboard.h"
 #include "core/session/messageboxes.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/mainwindowcontext.h"
@@ -22,6 +24,7 @@ UpdatePanel::UpdatePanel(const MainWindowContext &context, AccountService &accou
     , account_(account)
     , boxes_(context.boxes)
     , pages_(context.pages)
+    , clipboard_(context.clipboard)
     , folder_(DataFolder::path())
     , quit_([] { QCoreApplication::quit(); })
     , addressBox_([](const QString &text) {
@@ -43,7 +46,10 @@ void UpdatePanel::registerCommands(const CommandRegistrar &add)
     add(QStringLiteral("iosurlSlot"),
         [this](const QString &) { pages_.open(WebPages::bare(WebPages::iosPost())); });
     // The help pages of the 帮助 menu, at the addresses of the settings.
-    add(QStringLiteral("qqSlot"), [this](const QString &) { pages_.open(WebPages::officialGroup()); });
+    add(QStringLiteral("qqSlot"), [this](const QString &) {
+        clipboard_.setText(settings().GroupNumber);
+        boxes_.showInfoBox(QStringLiteral("QQ群号已复制到剪切板！"));
+    });
     add(QStringLiteral("tbSlot"), [this](const QString &) { pages_.open(WebPages::forum()); });
     add(QStringLiteral("tutorialSlot"), [this](const QString &) { pages_.open(WebPages::tutorial()); });
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class AccountService;
+class Clipboard;
 class MainWindow;
 class MessageBoxes;
 class PageOpener;
@@ -64,6 +65,7 @@ private:
     AccountService &account_;
     MessageBoxes &boxes_;
     PageOpener &pages_;
+    Clipboard &clipboard_;
     QString folder_;
     std::function<void()> quit_;
     std::function<void(const QString &)> addressBox_;

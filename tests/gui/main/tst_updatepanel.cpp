@@ -41,6 +41,7 @@ private slots:
     void entries();
     void helpPagesOpenTheirAddresses_data();
     void helpPagesOpenTheirAddresses();
+    void officialGroupCopiesItsNumber();
     void alreadyLatest();
     void notice_data();
     void notice();
@@ -154,9 +155,6 @@ void TestUpdatePanel::helpPagesOpenTheirAddresses_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("url");
-    QTest::newRow("official group") << "qqSlot"
-                                    << "加入官方群"
-                                    << "http://h/index.php/Help/group";
     QTest::newRow("forum") << "tbSlot"
                            << "关注贴吧"
                            << "http://h/index.php/Help/forum";
@@ -191,10 +189,20 @@ void TestUpdatePanel::helpPagesOpenTheirAddresses()
     entry->trigger();
     QCOMPARE(rig_->opened, QList<QUrl>{QUrl(url)});
     // Another address in the settings is followed at once.
-    settings().GroupUrl = settings().ForumUrl = settings().TutorialUrl =
-        QStringLiteral("https://elsewhere.test/p");
+    settings().ForumUrl = settings().TutorialUrl = QStringLiteral("https://elsewhere.test/p");
     entry->trigger();
     QCOMPARE(rig_->opened.last(), QUrl(QStringLiteral("https://elsewhere.test/p")));
+}
+
+void TestUpdatePanel::officialGroupCopiesItsNumber()
+{
+    rig_->session.clipboard.setText(QStringLiteral("earlier"));
+    settings().GroupNumber = QStringLiteral("12345678");
+    panel_->registerCommands(rig_->context->commands);
+    rig_->run(QStringLiteral("qqSlot"));
+    QCOMPARE(rig_->session.clipboard.text(), QStringLiteral("12345678"));
+    QCOMPARE(rig_->session.boxes.infos, QStringList{QStringLiteral("QQ群号已复制到剪切板！")});
+    QVERIFY(rig_->opened.isEmpty());
 }
 
 void TestUpdatePanel::alreadyLatest()

@@ -98,12 +98,12 @@ void TestWebPages::helpPagesComeFromTheSettings_data()
     QTest::addColumn<QString>("serviceUrl");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("url");
-    QTest::newRow("default follows the service")
-        << "http://127.0.0.1:9000" << Settings().GroupUrl << "http://127.0.0.1:9000/index.php/Help/group";
+    QTest::newRow("default follows the service") << "http://127.0.0.1:9000" << Settings().TutorialUrl
+                                                 << "http://127.0.0.1:9000/index.php/Help/tutorial";
     QTest::newRow("service below a folder")
-        << "http://mz.test/site/" << Settings().GroupUrl << "http://mz.test/site/index.php/Help/group";
+        << "http://mz.test/site/" << Settings().TutorialUrl << "http://mz.test/site/index.php/Help/tutorial";
     QTest::newRow("missing from an older file")
-        << "http://mz.test" << QString() << "http://mz.test/index.php/Help/group";
+        << "http://mz.test" << QString() << "http://mz.test/index.php/Help/tutorial";
     QTest::newRow("absolute stays") << "http://mz.test"
                                     << " https://qun.example/join?id=1 "
                                     << "https://qun.example/join?id=1";
@@ -118,15 +118,14 @@ void TestWebPages::helpPagesComeFromTheSettings()
     QFETCH(QString, address);
     QFETCH(QString, url);
     settings().ServiceUrl = serviceUrl;
-    settings().GroupUrl = address;
-    QCOMPARE(WebPages::officialGroup().toString(), url);
+    settings().TutorialUrl = address;
+    QCOMPARE(WebPages::tutorial().toString(), url);
 }
 
 void TestWebPages::helpPagesHaveTheirOwnDefaults()
 {
     // The pages serve everybody: they are never signed.
     onlineValues().token = QStringLiteral("tok");
-    QCOMPARE(WebPages::officialGroup().toString(), QStringLiteral("http://mz.test/index.php/Help/group"));
     QCOMPARE(WebPages::forum().toString(), QStringLiteral("http://mz.test/index.php/Help/forum"));
     QCOMPARE(WebPages::tutorial().toString(), QStringLiteral("http://mz.test/index.php/Help/tutorial"));
     settings().ForumUrl = QStringLiteral("https://tieba.example/f?kw=mozhu");
