@@ -177,7 +177,7 @@
     /* the web service: its site root and the salt of the request signature (the service uses the same) */   \
     ENTRY(QString, ServiceUrl, QStringLiteral("http://127.0.0.1:8765"))                                      \
     ENTRY(QString, SignSalt, QStringLiteral("MoZhu#Sign@2014v168"))                                          \
-    /* 加入官方群 copies this group number */                                                              \
+    /* 加入官方群 copies this group number */                                                           \
     ENTRY(QString, GroupNumber, QStringLiteral("20141200"))                                                  \
     /* the help pages: a relative address lies below ServiceUrl */                                           \
     ENTRY(QString, ForumUrl, QStringLiteral("index.php/Help/forum"))                                         \
