@@ -1,6 +1,8 @@
 // The main window's speed chart commands and its register of open child windows.
 #pragma once
 
+#include "gui/main/commandregistrar.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,7 @@ class ChartPanel : public QObject
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// session, boxes and menus must outlive the panel; charts open as top-level windows beside
     /// window.

@@ -39,17 +39,13 @@ ChatGroupPanel::ChatGroupPanel(const MainWindowContext &context, QLabel *label)
 
 void ChatGroupPanel::registerCommands(const CommandRegistrar &add)
 {
-    using Handler = void (ChatGroupPanel::*)();
-    const QList<QPair<QString, Handler>> plainCommands = {
-        {QStringLiteral("sxSlot"), &ChatGroupPanel::sxSlot},
-        {QStringLiteral("changeGroupSlot"), &ChatGroupPanel::changeGroupSlot},
-        {QStringLiteral("zdzwSlot"), &ChatGroupPanel::zdzwSlot},
-        {QStringLiteral("cjSlot"), &ChatGroupPanel::cjSlot},
-    };
-    for (const auto &entry : plainCommands) {
-        const Handler handler = entry.second;
-        add(entry.first, [this, handler](const QString &) { (this->*handler)(); });
-    }
+    addMethodCommands<ChatGroupPanel>(add, this,
+                                      {
+                                          {"sxSlot", &ChatGroupPanel::sxSlot},
+                                          {"changeGroupSlot", &ChatGroupPanel::changeGroupSlot},
+                                          {"zdzwSlot", &ChatGroupPanel::zdzwSlot},
+                                          {"cjSlot", &ChatGroupPanel::cjSlot},
+                                      });
     add(QStringLiteral("qmenuActionClick"), [this](const QString &text) { qmenuActionClick(text); });
     add(QStringLiteral("getWaySlot"), [this](const QString &text) { getWaySlot(text); });
 }

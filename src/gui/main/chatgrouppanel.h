@@ -4,6 +4,7 @@
 
 #include "core/text/chatgroups.h"
 #include "core/text/chatwindowdriver.h"
+#include "gui/main/commandregistrar.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ class ChatGroupPanel : public QObject
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's services must outlive the panel; label is the status bar's group label, which
     /// the panel fills with rich text.

@@ -1,6 +1,7 @@
 // The main window's competition menus, the cloud group menu, airdrops and sect challenges.
 #pragma once
 
+#include "gui/main/commandregistrar.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/mainwindowcontext.h"
 
@@ -24,7 +25,7 @@ class CompetitionPanel : public QObject
 {
     Q_OBJECT
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's services, loader, sink, account and uploads must outlive the panel.
     CompetitionPanel(const MainWindowContext &context, TextLoader &loader, TextSink &sink,

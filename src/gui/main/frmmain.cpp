@@ -19,6 +19,7 @@
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/codetablepanel.h"
+#include "gui/main/commandregistrar.h"
 #include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/mainwindowcontext.h"
@@ -173,14 +174,18 @@ void frmMain::createSession()
     session_->setHooks(hooks_.get());
 }
 
-void frmMain::createContext()
+CommandRegistrar frmMain::commandRegistrar()
 {
-    const auto registrar = [this](const QString &name, std::function<void(const QString &)> handler) {
+    return [this](const QString &name, std::function<void(const QString &)> handler) {
         commands_.insert(name, std::move(handler));
     };
+}
+
+void frmMain::createContext()
+{
     context_ = std::unique_ptr<MainWindowContext>(new MainWindowContext{
         settings(), records_, *session_, *codeTable_, *tableCache_, *clock_, *random_, *clipboard_, *boxes_,
-        *waiter_, platform_, *menus_, registrar, *pages_, *this, *events_});
+        *waiter_, platform_, *menus_, commandRegistrar(), *pages_, *this, *events_});
 }
 
 void frmMain::connectOnline()
@@ -309,21 +314,17 @@ void frmMain::connectSession()
         if (const ShortcutRow *row = ShortcutTable::row(settingKey))
             runCommand(row->command);
     });
-    using Handler = void (TypingSession::*)();
-    const QList<QPair<QString, Handler>> sessionCommands = {
-        {QStringLiteral("gdSlot"), &TypingSession::gdSlot},
-        {QStringLiteral("zySlot"), &TypingSession::zySlot},
-        {QStringLiteral("mdSlot"), &TypingSession::mdSlot},
-        {QStringLiteral("doResetSlot"), &TypingSession::doResetSlot},
-        {QStringLiteral("doStopSlot"), &TypingSession::doStopSlot},
-        {QStringLiteral("pauseSlot"), &TypingSession::pauseSlot},
-        {QStringLiteral("qkSlot"), &TypingSession::qkSlot},
-        {QStringLiteral("checkSlot"), &TypingSession::checkSlot},
-    };
-    for (const auto &entry : sessionCommands) {
-        const Handler handler = entry.second;
-        commands_.insert(entry.first, [s, handler](const QString &) { (s->*handler)(); });
-    }
+    addMethodCommands<TypingSession>(commandRegistrar(), s,
+                                     {
+                                         {"gdSlot", &TypingSession::gdSlot},
+                                         {"zySlot", &TypingSession::zySlot},
+                                         {"mdSlot", &TypingSession::mdSlot},
+                                         {"doResetSlot", &TypingSession::doResetSlot},
+                                         {"doStopSlot", &TypingSession::doStopSlot},
+                                         {"pauseSlot", &TypingSession::pauseSlot},
+                                         {"qkSlot", &TypingSession::qkSlot},
+                                         {"checkSlot", &TypingSession::checkSlot},
+                                     });
 }
 
 void frmMain::startHook()
@@ -656,17 +657,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 void frmMain::registerCommands()
 {
-    using Handler = void (frmMain::*)();
-    const QList<QPair<QString, Handler>> plainCommands = {
-        {QStringLiteral("bossSlot"), &frmMain::bossSlot},
-        {QStringLiteral("fuwSlot"), &frmMain::fuwSlot},
-        {QStringLiteral("stretchFactorSlot"), &frmMain::stretchFactorSlot},
-        {QStringLiteral("aboutSlot"), &frmMain::aboutSlot},
-    };
-    for (const auto &entry : plainCommands) {
-        const Handler handler = entry.second;
-        commands_.insert(entry.first, [this, handler](const QString &) { (this->*handler)(); });
-    }
+    addMethodCommands<frmMain>(commandRegistrar(), this,
+                               {
+                                   {"bossSlot", &frmMain::bossSlot},
+                                   {"fuwSlot", &frmMain::fuwSlot},
+                                   {"stretchFactorSlot", &frmMain::stretchFactorSlot},
+                                   {"aboutSlot", &frmMain::aboutSlot},
+                               });
 }
 
 void frmMain::runCommand(const QString &command, const QString &text)

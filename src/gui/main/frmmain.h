@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 
+#include "gui/main/commandregistrar.h"
+
 #include <QHash>
 
 #include <array>
@@ -137,6 +139,8 @@ private:
     void layoutInit();
     void createSession();
     void connectSession();
+    /// Adds a command to the window's own table.
+    CommandRegistrar commandRegistrar();
     void createContext();
     void createTextLoader();
     void connectCodeTable();

@@ -1,6 +1,8 @@
 // The shared services the main window's parts are built from.
 #pragma once
 
+#include "gui/main/commandregistrar.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,8 +27,7 @@ class Waiter;
 /// uses from here, registers its commands through `commands`, and reaches other parts only through
 /// signals or the objects the window hands it.
 struct MainWindowContext {
-    /// How a part adds a menu command: name and handler (the argument is the entry's caption).
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     Settings &settings;
     TypingRecords &records;

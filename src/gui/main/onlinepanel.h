@@ -1,6 +1,8 @@
 // The main window's account entries and web pages.
 #pragma once
 
+#include "gui/main/commandregistrar.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,7 +28,7 @@ class OnlinePanel : public QObject
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's records, clock and page opener must outlive the panel.
     explicit OnlinePanel(const MainWindowContext &context);

@@ -34,18 +34,14 @@ PublishingPanel::PublishingPanel(const MainWindowContext &context, TextLoader &l
 
 void PublishingPanel::registerCommands(const CommandRegistrar &add)
 {
-    using Handler = void (PublishingPanel::*)();
-    const QList<QPair<QString, Handler>> commands = {
-        {QStringLiteral("showFawen"), &PublishingPanel::showFawen},
-        {QStringLiteral("challengeSlot"), &PublishingPanel::challengeSlot},
-        {QStringLiteral("fxSlot"), &PublishingPanel::fxSlot},
-        {QStringLiteral("tzSlot"), &PublishingPanel::tzSlot},
-        {QStringLiteral("saveSlot"), &PublishingPanel::saveSlot},
-    };
-    for (const auto &entry : commands) {
-        const Handler handler = entry.second;
-        add(entry.first, [this, handler](const QString &) { (this->*handler)(); });
-    }
+    addMethodCommands<PublishingPanel>(add, this,
+                                       {
+                                           {"showFawen", &PublishingPanel::showFawen},
+                                           {"challengeSlot", &PublishingPanel::challengeSlot},
+                                           {"fxSlot", &PublishingPanel::fxSlot},
+                                           {"tzSlot", &PublishingPanel::tzSlot},
+                                           {"saveSlot", &PublishingPanel::saveSlot},
+                                       });
 }
 
 void PublishingPanel::showFawen()

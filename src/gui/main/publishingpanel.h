@@ -7,6 +7,7 @@
 #include "core/text/publishercontext.h"
 #include "core/text/publishingcycle.h"
 #include "core/text/publishingwindow.h"
+#include "gui/main/commandregistrar.h"
 #include "gui/text/fwstate.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@ class PublishingPanel : public QObject, public PublishingWindow
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's services and loader must outlive the panel; the publisher's collections are
     /// the session's.

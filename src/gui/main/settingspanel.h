@@ -1,6 +1,8 @@
 // The main window's settings command.
 #pragma once
 
+#include "gui/main/commandregistrar.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -19,7 +21,7 @@ class SettingsPanel : public QObject
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's window and online must outlive the panel.
     SettingsPanel(const MainWindowContext &context, OnlinePanel &online);

@@ -22,23 +22,19 @@ TextLoaderPanel::TextLoaderPanel(const MainWindowContext &context, TextLoader &l
 void TextLoaderPanel::registerCommands(const CommandRegistrar &add)
 {
     TextLoader *loader = &loader_;
-    using Handler = void (TextLoader::*)();
-    const QList<QPair<QString, Handler>> commands = {
-        {QStringLiteral("getClipboard"), &TextLoader::getClipboard},
-        {QStringLiteral("openSlot"), &TextLoader::openSlot},
-        {QStringLiteral("qwSlot"), &TextLoader::qwSlot},
-        {QStringLiteral("zwSlot"), &TextLoader::zwSlot},
-        {QStringLiteral("hwSlot"), &TextLoader::hwSlot},
-        {QStringLiteral("ywSlot"), &TextLoader::ywSlot},
-        {QStringLiteral("qcSlot"), &TextLoader::qcSlot},
-        {QStringLiteral("lxSlot"), &TextLoader::lxSlot},
-        {QStringLiteral("czlxSlot"), &TextLoader::czlxSlot},
-        {QStringLiteral("shSlot"), &TextLoader::shSlot},
-    };
-    for (const auto &entry : commands) {
-        const Handler handler = entry.second;
-        add(entry.first, [loader, handler](const QString &) { (loader->*handler)(); });
-    }
+    addMethodCommands<TextLoader>(add, loader,
+                                  {
+                                      {"getClipboard", &TextLoader::getClipboard},
+                                      {"openSlot", &TextLoader::openSlot},
+                                      {"qwSlot", &TextLoader::qwSlot},
+                                      {"zwSlot", &TextLoader::zwSlot},
+                                      {"hwSlot", &TextLoader::hwSlot},
+                                      {"ywSlot", &TextLoader::ywSlot},
+                                      {"qcSlot", &TextLoader::qcSlot},
+                                      {"lxSlot", &TextLoader::lxSlot},
+                                      {"czlxSlot", &TextLoader::czlxSlot},
+                                      {"shSlot", &TextLoader::shSlot},
+                                  });
     add(QStringLiteral("sdzwSlot"), [loader](const QString &) { loader->sdzwSlot(); });
     add(QStringLiteral("menu1ActionClick"),
         [loader](const QString &text) { loader->menu1ActionClick(text); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/online/updatedownload.h"
+#include "gui/main/commandregistrar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ class UpdatePanel : public QObject
     Q_OBJECT
 
 public:
-    using CommandRegistrar = std::function<void(const QString &, std::function<void(const QString &)>)>;
+    using CommandRegistrar = ::CommandRegistrar;
 
     /// The context's services and account must outlive the panel; the window is closed after a
     /// download the user accepts.
