@@ -265,7 +265,8 @@ PageController::Page PageController::records(const UserAccount &user)
 
 PageController::Page PageController::recordsCsv(const UserAccount &user)
 {
-    auto cell = [](QString text) {
+    // Returns QString: a QStringBuilder of the by-value parameter would dangle.
+    auto cell = [](QString text) -> QString {
         // Quote every cell; a leading formula character is neutralised for spreadsheet programs.
         if (text.startsWith(QLatin1Char('=')) || text.startsWith(QLatin1Char('+')) ||
             text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('@')))

@@ -1,6 +1,7 @@
 // The service executable as `./run` starts it: it listens, answers, keeps secrets out of its
 // output and stops on SIGTERM.
 #include "servicefixture.h"
+#include "serviceprocess.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -19,6 +20,14 @@ class tst_ServerProcess : public QObject
 
 private slots:
     void secretsStayOutOfTheOutput();
+    void recordsCsvOfAUserWithResults();
+
+private:
+    /// The page query the program signs for a logged-in user.
+    static QString signedPageQuery(const QString &token)
+    {
+        return QString::fromUtf8(ServiceProcess::signedBody({}, token));
+    }
 };
 
 void tst_ServerProcess::secretsStayOutOfTheOutput()
@@ -109,6 +118,55 @@ void tst_ServerProcess::secretsStayOutOfTheOutput()
     for (const QString &secret : {password, token, voiceToken})
         QVERIFY2(!output.contains(secret.toUtf8()), qPrintable(secret));
     QVERIFY(!output.contains(login.right(32)));
+}
+
+void tst_ServerProcess::recordsCsvOfAUserWithResults()
+{
+    QTemporaryDir dir;
+    ServiceProcess service;
+    QVERIFY2(service.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                            dir.filePath(QStringLiteral("m.sqlite")), QStringLiteral("--data"), dir.path()}),
+             service.output().constData());
+    const QString token = service.newUser(QStringLiteral("记录者"), QStringLiteral("records-secret"));
+    QVERIFY(!token.isEmpty());
+    // A plain title and one a spreadsheet would take for a formula, with quotes in it.
+    const QStringList titles = {QStringLiteral("陋室铭"), QStringLiteral("=1+1 \"引号\"")};
+    for (const QString &title : titles) {
+        const QJsonObject reply =
+            service.post(QStringLiteral("/Api/Record/uploadRecord"),
+                         {{QStringLiteral("textTitle"), title},
+                          {QStringLiteral("speed"), QStringLiteral("88.50")},
+                          {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+                          {QStringLiteral("maChang"), QStringLiteral("2.70")},
+                          {QStringLiteral("wordNum"), QStringLiteral("20")},
+                          {QStringLiteral("incrDailyRecord"), QStringLiteral("1")},
+                          {QStringLiteral("incrTotalKeystrokes"), QStringLiteral("130")},
+                          {QStringLiteral("incrTotalTime"), QStringLiteral("13.5")},
+                          {QStringLiteral("incrTotalWordNum"), QStringLiteral("20")}},
+                         token);
+        QVERIFY2(reply.value(QStringLiteral("error")).toInt() == 0,
+                 qPrintable(reply.value(QStringLiteral("msg")).toString()));
+    }
+    int status = 0;
+    const QByteArray bytes =
+        service.get(QStringLiteral("/index.php/Index/download?") + signedPageQuery(token), &status);
+    QCOMPARE(status, 200);
+    // A byte order mark first, so spreadsheet programs read UTF-8.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString csv = QString::fromUtf8(bytes.mid(3));
+    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("时间,标题,速度,击键,码长,字数"));
+    // Newest first.
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral(",\"'=1+1 \"\"引号\"\"\",88.50,6.50,2.70,20")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral(",\"陋室铭\",88.50,6.50,2.70,20")), qPrintable(lines.at(1)));
+    // The service is still there and answers.
+    QVERIFY(service.isRunning());
+    service.get(QStringLiteral("/index.php/Rank/result"), &status);
+    QCOMPARE(status, 200);
+    QVERIFY(service.terminate());
+    QCOMPARE(service.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerProcess)

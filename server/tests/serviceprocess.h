@@ -1,0 +1,51 @@
+// The service executable run as its own process, as `./run` starts it, talked to over HTTP.
+#pragma once
+
+#include "servicefixture.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+
+namespace httplib
+{
+class Client;
+}
+
+class ServiceProcess
+{
+public:
+    ServiceProcess();
+    ~ServiceProcess();
+
+    /// Starts the executable with these arguments and waits for its "listening on" line; false
+    /// when it exited or did not announce itself in time.
+    bool start(const QStringList &arguments);
+    /// Waits for the process to end by itself (e.g. a refused start); false when it did not.
+    bool waitForExit();
+    /// SIGTERM and wait; false when it did not stop in time.
+    bool terminate();
+    bool isRunning() const;
+    int port() const { return m_port; }
+    int exitCode() const;
+    /// Everything written to standard output and error so far.
+    QByteArray output();
+
+    /// A body signed with the service's default salt and the wall clock, as the program sends it.
+    static QByteArray signedBody(ServiceFixture::Params params, const QString &token = QString());
+    /// POSTs a raw body; the reply object (empty on failure) and the status.
+    QJsonObject postRaw(const QString &path, const QByteArray &body, int *status = nullptr);
+    QJsonObject post(const QString &path, const ServiceFixture::Params &params = {},
+                     const QString &token = QString());
+    QByteArray get(const QString &pathAndQuery, int *status = nullptr);
+    /// Registers through the site's form and logs in; the token, or empty.
+    QString newUser(const QString &name, const QString &password);
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    int m_port = 0;
+    std::unique_ptr<httplib::Client> m_client;
+};
