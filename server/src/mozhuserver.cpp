@@ -101,14 +101,24 @@ void MozhuServer::stop()
 void MozhuServer::setupRoutes()
 {
     using namespace httplib;
+    // Form bodies are read here rather than by the library, whose own form limit (8 KiB) is far
+    // below what the program sends (a long text to the web group, a record with its content).
     m_http->Post(R"((?:/index\.php)?(/Api/[A-Za-z]+/[A-Za-z]+))",
-                 [this](const Request &req, Response &res) { serveApi(req, res); });
+                 [this](const Request &req, Response &res, const ContentReader &reader) {
+                     std::string body;
+                     if (readForm(req, res, reader, &body))
+                         serveApi(req, body, res);
+                 });
+    auto formPage = [this](const Request &req, Response &res, const ContentReader &reader) {
+        Request withBody = req;
+        if (readForm(req, res, reader, &withBody.body))
+            servePage(withBody, res);
+    };
     m_http->Get("/text2audio", [this](const Request &req, Response &res) { serveSpeech(req, res); });
     m_http->Get(R"((?:/index\.php)?/Public/Cf/(86|98)cf/([^/]+))",
                 [this](const Request &req, Response &res) { servePicture(req, res); });
-    m_http->Post("/register", [this](const Request &req, Response &res) { servePage(req, res); });
-    m_http->Post(R"((?:/index\.php)?/Home/MusicContribution/choose)",
-                 [this](const Request &req, Response &res) { servePage(req, res); });
+    m_http->Post("/register", formPage);
+    m_http->Post(R"((?:/index\.php)?/Home/MusicContribution/choose)", formPage);
     m_http->Get(R"(/music/([^/]+))", [this](const Request &req, Response &res) { serveMusic(req, res); });
     m_http->Get(R"(/|/index\.php(/.*)?|/(Rank|Home|User|Battle|Task|Index|TypingActivity|Help)/.*)",
                 [this](const Request &req, Response &res) { servePage(req, res); });
@@ -127,7 +137,33 @@ void MozhuServer::setupRoutes()
     });
 }
 
-void MozhuServer::serveApi(const httplib::Request &req, httplib::Response &res)
+bool MozhuServer::readForm(const httplib::Request &req, httplib::Response &res,
+                           const httplib::ContentReader &reader, std::string *body) const
+{
+    if (req.is_multipart_form_data()) {
+        res.status = 400;
+        return false;
+    }
+    // The library refuses a Content-Length above the limit itself; a chunked body or one without
+    // a length is held to it here.
+    const size_t limit = size_t(m_context->config.maxBodyBytes);
+    bool tooLarge = false;
+    const bool read = reader([&](const char *data, size_t length) {
+        if (body->size() + length > limit) {
+            tooLarge = true;
+            return false;
+        }
+        body->append(data, length);
+        return true;
+    });
+    if (read)
+        return true;
+    body->clear();
+    res.status = tooLarge || res.status == 413 ? 413 : 400;
+    return false;
+}
+
+void MozhuServer::serveApi(const httplib::Request &req, const std::string &body, httplib::Response &res)
 {
     const QString path = QString::fromStdString(req.matches[1]);
     if (!m_router->has(path)) {
@@ -135,7 +171,7 @@ void MozhuServer::serveApi(const httplib::Request &req, httplib::Response &res)
         res.set_content(ApiReply::refused(QStringLiteral("接口不存在！")).toJson().toStdString(), jsonType);
         return;
     }
-    const ApiReply reply = m_router->handle(path, QByteArray::fromStdString(req.body),
+    const ApiReply reply = m_router->handle(path, QByteArray::fromStdString(body),
                                             QString::fromStdString(req.remote_addr), host(req));
     res.set_content(reply.toJson().toStdString(), jsonType);
 }

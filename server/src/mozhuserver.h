@@ -5,8 +5,11 @@
 #include <memory>
 #include <thread>
 
+#include <string>
+
 namespace httplib
 {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -39,7 +42,11 @@ public:
 
 private:
     void setupRoutes();
-    void serveApi(const httplib::Request &req, httplib::Response &res);
+    /// Reads a form body of at most `--max-body` bytes into `body`; false with the status set
+    /// (413 above the limit, 400 for a broken or multipart body) otherwise.
+    bool readForm(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader,
+                  std::string *body) const;
+    void serveApi(const httplib::Request &req, const std::string &body, httplib::Response &res);
     void serveSpeech(const httplib::Request &req, httplib::Response &res);
     void servePicture(const httplib::Request &req, httplib::Response &res);
     void serveDownload(const httplib::Request &req, httplib::Response &res);

@@ -54,6 +54,7 @@ private slots:
     void cloudGroupResultIsChecked_data();
     void cloudGroupResultIsChecked();
     void webGroupSegment();
+    void longFormBodies();
     void tournamentOncePerDay();
     void airdropChallenge();
     void concurrentUploadsAllLand();
@@ -274,6 +275,94 @@ void tst_ServerUpload::webGroupSegment()
     QVERIFY(chat.contains(QStringLiteral("春眠不觉晓")));
     QVERIFY(chat.contains(QStringLiteral("&lt;b&gt;墨竹跟打器v1.68&lt;/b&gt;")));
     QVERIFY(!chat.contains(QStringLiteral("<b>墨竹")));
+}
+
+void tst_ServerUpload::longFormBodies()
+{
+    // A thousand characters are about 9,000 bytes percent-encoded, past the HTTP library's own
+    // form limit; the program sends such texts and records.
+    QString long1000;
+    for (int i = 0; i < 1000; ++i)
+        long1000 += QChar(0x4E00 + i);
+    const QJsonObject sent =
+        f.post(QStringLiteral("/Api/Rank/sendToWebGroup"),
+               {{QStringLiteral("title"), QStringLiteral("千字长文")},
+                {QStringLiteral("resultText"),
+                 QStringLiteral("千字长文\n") + long1000 + QStringLiteral("\n-----第7段-余0字")}},
+               alice);
+    QVERIFY2(code(sent) == 0, qPrintable(msg(sent)));
+    const QJsonObject text =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup")));
+    QCOMPARE(text.value(QStringLiteral("content")).toString(), long1000);
+    QCOMPARE(text.value(QStringLiteral("dh")).toInt(), 7);
+    const QJsonObject record = f.post(QStringLiteral("/Api/Record/uploadRecord"),
+                                      {{QStringLiteral("textTitle"), QStringLiteral("千字记录")},
+                                       {QStringLiteral("content"), long1000},
+                                       {QStringLiteral("speed"), QStringLiteral("80.00")},
+                                       {QStringLiteral("incrDailyRecord"), QStringLiteral("1")}},
+                                      alice);
+    QVERIFY2(code(record) == 0, qPrintable(msg(record)));
+    const QString csv = QString::fromUtf8(
+        f.get(QStringLiteral("/index.php/Index/download?") + QString::fromUtf8(f.signedBody({}, alice))));
+    QVERIFY2(csv.contains(QStringLiteral("千字记录")), qPrintable(csv.left(300)));
+
+    // Above --max-body: 413 with the service's message, and nothing stored, whether the body
+    // announces its length or comes in chunks.
+    const QString huge = QStringLiteral("超长\n") + QString(int(f.config.maxBodyBytes), QLatin1Char('x')) +
+                         QStringLiteral("\n-----第8段-余0字");
+    int status = 0;
+    const QJsonObject refused = f.postRaw(
+        QStringLiteral("/Api/Rank/sendToWebGroup"),
+        f.signedBody(
+            {{QStringLiteral("title"), QStringLiteral("超长")}, {QStringLiteral("resultText"), huge}}, bob),
+        &status);
+    QCOMPARE(status, 413);
+    QCOMPARE(msg(refused), QStringLiteral("请求内容过大！"));
+    const std::string chunked =
+        f.signedBody(
+             {{QStringLiteral("title"), QStringLiteral("超长")}, {QStringLiteral("resultText"), huge}}, bob)
+            .toStdString();
+    httplib::Client client("127.0.0.1", f.port());
+    auto res = client.Post(
+        "/index.php/Api/Rank/sendToWebGroup",
+        [&chunked](size_t offset, httplib::DataSink &sink) {
+            if (offset >= chunked.size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(chunked.data() + offset, qMin<size_t>(64 * 1024, chunked.size() - offset));
+        },
+        "application/x-www-form-urlencoded");
+    // The service stops reading at the limit; the client may see its 413 or a closed connection.
+    QVERIFY(!res || res->status == 413);
+    const QJsonObject still =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup")));
+    QCOMPARE(still.value(QStringLiteral("content")).toString(), long1000);
+    QVERIFY(!QString::fromUtf8(f.get(QStringLiteral("/index.php/User/mzChatLogin")))
+                 .contains(QStringLiteral("超长")));
+
+    // A chunked body within the limit is read as any other.
+    const std::string small = f.signedBody({{QStringLiteral("title"), QStringLiteral("分块")},
+                                            {QStringLiteral("resultText"),
+                                             QStringLiteral("分块\n分块送来的文字\n-----第9段-余0字")}},
+                                           bob)
+                                  .toStdString();
+    res = client.Post(
+        "/index.php/Api/Rank/sendToWebGroup",
+        [&small](size_t offset, httplib::DataSink &sink) {
+            if (offset < small.size())
+                sink.write(small.data() + offset, qMin<size_t>(16, small.size() - offset));
+            else
+                sink.done();
+            return true;
+        },
+        "application/x-www-form-urlencoded");
+    QVERIFY(res && res->status == 200);
+    QVERIFY2(res->body.find("\"error\":0") != std::string::npos, res->body.c_str());
+    QCOMPARE(ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/loadTextFromWebGroup")))
+                 .value(QStringLiteral("content"))
+                 .toString(),
+             QStringLiteral("分块送来的文字"));
 }
 
 void tst_ServerUpload::tournamentOncePerDay()
