@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -53,6 +54,12 @@ bool MozhuServer::start(QString *error)
     const size_t threads = size_t(cfg.workerThreads);
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_http->set_tcp_nodelay(true);
+    // The library's default options add SO_REUSEPORT, with which a second service on the same
+    // port would start silently and take part of the traffic; binding must fail instead.
+    m_http->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     m_http->set_read_timeout(10);
     m_http->set_write_timeout(10);
     m_http->set_payload_max_length(size_t(cfg.maxBodyBytes));
@@ -67,7 +74,9 @@ bool MozhuServer::start(QString *error)
     else
         m_port = m_http->bind_to_port(hostName, cfg.port) ? cfg.port : -1;
     if (m_port <= 0) {
-        *error = QStringLiteral("cannot listen on %1:%2").arg(cfg.host).arg(cfg.port);
+        *error = QStringLiteral("cannot listen on %1:%2 (address in use or not available)")
+                     .arg(cfg.host)
+                     .arg(cfg.port);
         m_context->database.removeConnections();
         return false;
     }

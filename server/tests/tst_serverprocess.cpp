@@ -21,6 +21,7 @@ class tst_ServerProcess : public QObject
 private slots:
     void secretsStayOutOfTheOutput();
     void recordsCsvOfAUserWithResults();
+    void secondServiceOnTheSamePortRefused();
 
 private:
     /// The page query the program signs for a logged-in user.
@@ -167,6 +168,38 @@ void tst_ServerProcess::recordsCsvOfAUserWithResults()
     QCOMPARE(status, 200);
     QVERIFY(service.terminate());
     QCOMPARE(service.exitCode(), 0);
+}
+
+void tst_ServerProcess::secondServiceOnTheSamePortRefused()
+{
+    QTemporaryDir dir;
+    ServiceProcess first;
+    QVERIFY2(
+        first.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                     dir.filePath(QStringLiteral("first.sqlite")), QStringLiteral("--data"), dir.path()}),
+        first.output().constData());
+    const QString port = QString::number(first.port());
+    ServiceProcess second;
+    QVERIFY2(
+        !second.start({QStringLiteral("--port"), port, QStringLiteral("--db"),
+                       dir.filePath(QStringLiteral("second.sqlite")), QStringLiteral("--data"), dir.path()}),
+        second.output().constData());
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.exitCode(), 1);
+    // One line of its own (Qt may add its environment warnings).
+    const QStringList said = QString::fromUtf8(second.output())
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^mozhu-server")));
+    QCOMPARE(said,
+             QStringList{QStringLiteral("mozhu-server: cannot listen on 127.0.0.1:%1 (address in use or not "
+                                        "available)")
+                             .arg(port)});
+    // The first one keeps the port and answers.
+    int status = 0;
+    first.get(QStringLiteral("/index.php/Rank/result"), &status);
+    QCOMPARE(status, 200);
+    QVERIFY(first.terminate());
+    QCOMPARE(first.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerProcess)
