@@ -110,8 +110,20 @@ bool AccountStore::setPassword(const QString &username, const QString &password)
     if (hash.isEmpty())
         return false;
     QSqlDatabase db = m_db.connection();
-    return Sql::change(db, QStringLiteral("UPDATE users SET password_hash = ? WHERE username = ?"),
-                       {hash, username}) == 1;
+    // A new password ends every session of the account: whoever knew the old one is logged out.
+    if (!db.transaction())
+        return false;
+    const bool done =
+        Sql::change(db, QStringLiteral("UPDATE users SET password_hash = ? WHERE username = ?"),
+                    {hash, username}) == 1 &&
+        Sql::change(
+            db,
+            QStringLiteral("DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = ?)"),
+            {username}) >= 0;
+    if (done && db.commit())
+        return true;
+    db.rollback();
+    return false;
 }
 
 UserAccount AccountStore::userByName(const QString &username)

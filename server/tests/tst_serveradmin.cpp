@@ -35,6 +35,7 @@ private slots:
     void createUser_data();
     void createUser();
     void passwordNeverOnTheCommandLine();
+    void setPasswordEndsSessions();
     void addArticles();
     void competitionTextsOpenToday();
     void rankings();
@@ -103,6 +104,30 @@ void tst_ServerAdmin::passwordNeverOnTheCommandLine()
             !r.err.contains(QStringLiteral("new password")));
     r = admin({QStringLiteral("set-password"), QStringLiteral("nobody")}, "whatever-1\n");
     QCOMPARE(r.exitCode, 1);
+}
+
+void tst_ServerAdmin::setPasswordEndsSessions()
+{
+    auto loggedIn = [this](const QString &token) {
+        return ServiceFixture::payload(f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, token))
+                   .value(QStringLiteral("isLogin"))
+                   .toInt() == 1;
+    };
+    QVERIFY(f.registerUser(QStringLiteral("被盗号"), QStringLiteral("stolen password")));
+    const QString home = f.login(QStringLiteral("被盗号"), QStringLiteral("stolen password"));
+    const QString thief = f.login(QStringLiteral("被盗号"), QStringLiteral("stolen password"));
+    const QString other = f.newUser(QStringLiteral("旁观者"));
+    for (const QString &token : {home, thief, other})
+        QVERIFY(loggedIn(token));
+    QCOMPARE(admin({QStringLiteral("set-password"), QStringLiteral("被盗号")}, "fresh password\n").exitCode,
+             0);
+    // Every session of the account ends; another account's stays.
+    QVERIFY(!loggedIn(home));
+    QVERIFY(!loggedIn(thief));
+    QCOMPARE(f.post(QStringLiteral("/Api/Sign/sign"), {}, thief).value(QStringLiteral("msg")).toString(),
+             QStringLiteral("请先登录！"));
+    QVERIFY(loggedIn(other));
+    QVERIFY(loggedIn(f.login(QStringLiteral("被盗号"), QStringLiteral("fresh password"))));
 }
 
 void tst_ServerAdmin::addArticles()
