@@ -42,6 +42,13 @@ bool ServiceContext::prepare(QString *error)
     }
     if (!Schema::migrate(db, database.isPostgres(), error))
         return false;
+    // A database opened read-only (file or folder not writable, a standby server) would answer
+    // every change with "busy" later; a change that touches no row still needs write access.
+    if (Sql::change(db, QStringLiteral("DELETE FROM request_signs WHERE 1 = 0")) < 0) {
+        *error = QStringLiteral("the database is read-only (check the file's and its folder's permissions, "
+                                "or the server's read-only mode)");
+        return false;
+    }
     texts.importFolder(config.textsDir.isEmpty() ? QDir(config.dataDir).filePath(QStringLiteral("texts"))
                                                  : config.textsDir);
     Sql::change(db,

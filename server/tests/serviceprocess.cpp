@@ -18,9 +18,13 @@ ServiceProcess::~ServiceProcess()
         terminate();
 }
 
-bool ServiceProcess::start(const QStringList &arguments)
+bool ServiceProcess::start(const QStringList &arguments, const QStringList &wrapper)
 {
-    m_process.start(QStringLiteral(MZ_BINARY_DIR "/server/mozhu-server"), arguments);
+    const QString binary = QStringLiteral(MZ_BINARY_DIR "/server/mozhu-server");
+    if (wrapper.isEmpty())
+        m_process.start(binary, arguments);
+    else
+        m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{binary} + arguments);
     if (!m_process.waitForStarted())
         return false;
     const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));

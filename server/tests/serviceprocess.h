@@ -20,9 +20,10 @@ public:
     ServiceProcess();
     ~ServiceProcess();
 
-    /// Starts the executable with these arguments and waits for its "listening on" line; false
-    /// when it exited or did not announce itself in time.
-    bool start(const QStringList &arguments);
+    /// Starts the executable with these arguments (after the `wrapper` command, e.g. to run it
+    /// as another user) and waits for its "listening on" line; false when it exited or did not
+    /// announce itself in time.
+    bool start(const QStringList &arguments, const QStringList &wrapper = {});
     /// Waits for the process to end by itself (e.g. a refused start); false when it did not.
     bool waitForExit();
     /// SIGTERM and wait; false when it did not stop in time.

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <httplib.h>
 #include <signal.h>
+#include <unistd.h>
 
 class tst_ServerProcess : public QObject
 {
@@ -22,6 +23,7 @@ private slots:
     void secretsStayOutOfTheOutput();
     void recordsCsvOfAUserWithResults();
     void secondServiceOnTheSamePortRefused();
+    void readOnlyDatabaseRefused();
 
 private:
     /// The page query the program signs for a logged-in user.
@@ -200,6 +202,36 @@ void tst_ServerProcess::secondServiceOnTheSamePortRefused()
     QCOMPARE(status, 200);
     QVERIFY(first.terminate());
     QCOMPARE(first.exitCode(), 0);
+}
+
+void tst_ServerProcess::readOnlyDatabaseRefused()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("m.sqlite"));
+    const QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db,
+                                   QStringLiteral("--data"), dir.path()};
+    {
+        ServiceProcess creator;
+        QVERIFY2(creator.start(arguments), creator.output().constData());
+        QVERIFY(creator.terminate());
+    }
+    // The file readable but not writable; its folder open to all, so the reader can still make
+    // its side files and read the tables. Root writes regardless of permissions, so then the
+    // service runs as nobody.
+    QVERIFY(QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QStringList wrapper =
+        ::geteuid() == 0 ? QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                       QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}
+                         : QStringList();
+    ServiceProcess service;
+    const bool started = service.start(arguments, wrapper);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(!started, service.output().constData());
+    QVERIFY(service.waitForExit());
+    QCOMPARE(service.exitCode(), 1);
+    QVERIFY2(service.output().contains("mozhu-server: the database is read-only"),
+             service.output().constData());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerProcess)
