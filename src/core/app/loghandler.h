@@ -1,6 +1,7 @@
 // Every diagnostic message of the process, one line each, into "CONFIG/log.txt".
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -22,4 +23,12 @@ public:
                               const QDateTime &when);
 
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    /// The file never stays larger than this: the line that passes it makes the handler keep only
+    /// the newest lines, about half of it.
+    static constexpr qint64 maxBytes = 1024 * 1024;
+
+    /// The newest whole CR LF lines of log that fit in keep bytes; the newest line alone when it is
+    /// longer than that.
+    static QByteArray newestLines(const QByteArray &log, qint64 keep);
 };
