@@ -86,6 +86,33 @@ void LogHandler::handle(QtMsgType type, const QMessageLogContext &context, const
         trimLog(path());
 }
 
+QByteArray LogHandler::contents(const QString &path)
+{
+    QMutexLocker lock(&logMutex());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void LogHandler::removeUploaded(const QString &path, const QByteArray &sent)
+{
+    QMutexLocker lock(&logMutex());
+    QFile now(path);
+    if (!now.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray current = now.readAll();
+    now.close();
+    if (!current.startsWith(sent))
+        return;
+    const QByteArray rest = current.mid(sent.size());
+    if (rest.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(rest) == rest.size())
+        out.commit();
+}
+
 QByteArray LogHandler::newestLines(const QByteArray &log, qint64 keep)
 {
     const QByteArray end("\r\n");

@@ -200,6 +200,53 @@ private slots:
         QCOMPARE(next[0], perThread);
         QCOMPARE(next[1], perThread);
     }
+
+    void uploadedHeadRemovedWhileAnotherThreadWrites()
+    {
+        QTemporaryDir dir;
+        const int count = 3000;
+        QByteArray uploaded;
+        const QList<QByteArray> rest = logAfter(dir, [&] {
+            QThread *worker = QThread::create([] {
+                for (int i = 0; i < count; ++i)
+                    qDebug("entry %06d", i);
+            });
+            worker->start();
+            // What the close-time upload does, over and over while lines arrive.
+            while (!worker->isFinished()) {
+                const QByteArray sent = LogHandler::contents(LogHandler::path());
+                LogHandler::removeUploaded(LogHandler::path(), sent);
+                uploaded += sent;
+            }
+            worker->wait();
+            delete worker;
+        });
+        // Every line exactly once, in order, whole: either uploaded or still in the file.
+        QList<QByteArray> lines = uploaded.split('\n');
+        lines.removeLast();
+        lines += rest;
+        QCOMPARE(lines.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QVERIFY2(isLogLine(lines[i]), lines[i].constData());
+            QCOMPARE(numberAfter(lines[i], "entry"), i);
+        }
+    }
+
+    void uploadedHeadKeptWhenTheFileChanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("newer\r\n");
+        file.close();
+        // Trimmed since the upload read it: nothing of it is dropped.
+        LogHandler::removeUploaded(path, "older\r\n");
+        QCOMPARE(LogHandler::contents(path), QByteArray("newer\r\n"));
+        LogHandler::removeUploaded(path, "newer\r\n");
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(LogHandler::contents(path), QByteArray());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLogHandler)
