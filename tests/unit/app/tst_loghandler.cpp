@@ -197,8 +197,13 @@ private slots:
             expected = number + 1;
         }
         QVERIFY(size <= LogHandler::maxBytes + lines.last().size() + 1);
-        QCOMPARE(next[0], perThread);
-        QCOMPARE(next[1], perThread);
+        // The kept lines are the newest: a writer with any line left has its last one there (one
+        // that finished early may be trimmed away whole), and the file ends with a writer's last.
+        QVERIFY(next[0] == perThread || next[1] == perThread);
+        QVERIFY(next[0] == perThread || next[0] < 0);
+        QVERIFY(next[1] == perThread || next[1] < 0);
+        QCOMPARE(qMax(numberAfter(lines.last(), "first"), numberAfter(lines.last(), "second")),
+                 perThread - 1);
     }
 
     void uploadedHeadRemovedWhileAnotherThreadWrites()
