@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 namespace
 {
@@ -29,6 +30,21 @@ QString levelLabel(QtMsgType type)
     default:
         return QString();
     }
+}
+
+// Rewrites the log with its newest lines once it has passed the limit. Called with the lock held,
+// so no line is appended between the read and the rename.
+void trimLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray kept = LogHandler::newestLines(file.readAll(), LogHandler::maxBytes / 2);
+    file.close();
+    // Atomic, so a crash while trimming leaves the old file rather than half of one.
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(kept) == kept.size())
+        out.commit();
 }
 
 } // namespace
@@ -63,5 +79,52 @@ void LogHandler::handle(QtMsgType type, const QMessageLogContext &context, const
             return;
     }
     file.write(text.toUtf8() + "\r\n");
+    // One stat per line; the rewrite happens only once per half of the limit.
+    const bool full = file.size() > maxBytes;
     file.close();
+    if (full)
+        trimLog(path());
+}
+
+QByteArray LogHandler::contents(const QString &path)
+{
+    QMutexLocker lock(&logMutex());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void LogHandler::removeUploaded(const QString &path, const QByteArray &sent)
+{
+    QMutexLocker lock(&logMutex());
+    QFile now(path);
+    if (!now.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray current = now.readAll();
+    now.close();
+    if (!current.startsWith(sent))
+        return;
+    const QByteArray rest = current.mid(sent.size());
+    if (rest.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(rest) == rest.size())
+        out.commit();
+}
+
+QByteArray LogHandler::newestLines(const QByteArray &log, qint64 keep)
+{
+    const QByteArray end("\r\n");
+    if (log.size() <= keep)
+        return log;
+    // The first line boundary at or after the cut; an unfinished last line counts as a line.
+    const int cut = int(log.size() - keep);
+    int boundary = log.indexOf(end, qMax(0, cut - 2));
+    if (boundary >= 0 && boundary + 2 < log.size())
+        return log.mid(boundary + 2);
+    // No boundary after the cut: the newest line alone is longer than keep.
+    const int last = log.endsWith(end) ? log.size() - 3 : log.size() - 1;
+    boundary = log.lastIndexOf(end, last);
+    return boundary < 0 ? log : log.mid(boundary + 2);
 }

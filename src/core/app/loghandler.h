@@ -1,6 +1,7 @@
 // Every diagnostic message of the process, one line each, into "CONFIG/log.txt".
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -22,4 +23,21 @@ public:
                               const QDateTime &when);
 
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    /// The file never stays larger than this: the line that passes it makes the handler keep only
+    /// the newest lines, about half of it.
+    static constexpr qint64 maxBytes = 1024 * 1024;
+
+    /// The log at path as it stands between two lines (empty when missing), read under the
+    /// handler's lock so that it never ends inside a line another thread is writing.
+    static QByteArray contents(const QString &path);
+
+    /// Drops sent, the head of the log at path that the service has accepted, under the handler's
+    /// lock so that a line appended meanwhile stays; removes the file when nothing is left. Does
+    /// nothing when the file no longer starts with sent (trimmed since it was read).
+    static void removeUploaded(const QString &path, const QByteArray &sent);
+
+    /// The newest whole CR LF lines of log that fit in keep bytes; the newest line alone when it is
+    /// longer than that.
+    static QByteArray newestLines(const QByteArray &log, qint64 keep);
 };

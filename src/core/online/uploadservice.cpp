@@ -1,5 +1,6 @@
 #include "core/online/uploadservice.h"
 
+#include "core/app/loghandler.h"
 #include "core/app/settings.h"
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
@@ -10,8 +11,6 @@
 #include "core/session/typingsession.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QSaveFile>
 
 UploadService::UploadService(TypingRecords &records, QObject *parent)
     : QObject(parent)
@@ -180,11 +179,7 @@ void UploadService::uploadjl()
 
 void UploadService::uploadLog(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray sent = file.readAll();
-    file.close();
+    const QByteArray sent = LogHandler::contents(path);
     if (sent.isEmpty())
         return;
     auto *api = new HttpAPI(this);
@@ -193,25 +188,8 @@ void UploadService::uploadLog(const QString &path)
     // written meanwhile stay in the file.
     api->uploadLog(
         [api, path, sent](bool ok, ReplyList replies) {
-            if (ServiceReply::from(ok, replies).kind == ServiceReply::Success) {
-                QFile now(path);
-                if (now.open(QIODevice::ReadOnly)) {
-                    const QByteArray current = now.readAll();
-                    now.close();
-                    if (current.startsWith(sent)) {
-                        const QByteArray rest = current.mid(sent.size());
-                        if (rest.isEmpty()) {
-                            QFile::remove(path);
-                        } else {
-                            QSaveFile out(path);
-                            if (out.open(QIODevice::WriteOnly)) {
-                                out.write(rest);
-                                out.commit();
-                            }
-                        }
-                    }
-                }
-            }
+            if (ServiceReply::from(ok, replies).kind == ServiceReply::Success)
+                LogHandler::removeUploaded(path, sent);
             api->deleteLater();
         },
         QString::fromUtf8(sent));

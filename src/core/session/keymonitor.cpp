@@ -67,9 +67,16 @@ void KeyMonitor::onGlobalKeyDown(int vk)
         if (logGroups_ < kMaxLogGroups) {
             ++logGroups_;
             qDebug() << "HC_ACTION:" << 0 << "nCode:" << 0 << "E:" << counters_.keys;
-            qDebug() << "WM_KEYDOWN:"
-                     << "wParam:"
-                     << "key:" << vk << "isFocus:" << focus_ << "E:" << counters_.keys;
+            // The log leaves the machine at close: a key pressed in another window (a password,
+            // say) is noted as an event only, never by its code.
+            if (focus_)
+                qDebug() << "WM_KEYDOWN:"
+                         << "wParam:"
+                         << "key:" << vk << "isFocus:" << focus_ << "E:" << counters_.keys;
+            else
+                qDebug() << "WM_KEYDOWN:"
+                         << "wParam:"
+                         << "isFocus:" << focus_ << "E:" << counters_.keys;
         }
         return;
     }

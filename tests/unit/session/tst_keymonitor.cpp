@@ -7,6 +7,18 @@
 using Codes = QVector<int>;
 Q_DECLARE_METATYPE(Codes)
 
+namespace
+{
+
+QStringList g_messages;
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+} // namespace
+
 class TestKeyMonitor : public QObject
 {
     Q_OBJECT
@@ -17,6 +29,9 @@ private slots:
     void backspaceAtPositionZeroOpensNoRun();
     void keysOutsideTheTypingAreaAreNotCounted();
     void fallbackCountsNothing();
+    void fallbackDiagnosticNamesTheKeyOnlyWithTheFocus_data();
+    void fallbackDiagnosticNamesTheKeyOnlyWithTheFocus();
+    void fallbackDiagnosticStopsAfterAHundredGroups();
     void skillKeyHits();
     void builtInInputMethodCountsItsOwnSelections();
     void resetClearsCountersAndFallback();
@@ -135,6 +150,48 @@ void TestKeyMonitor::fallbackCountsNothing()
     monitor.onGlobalKeyDown(13);
     QCOMPARE(monitor.counters().keys, 0);
     QCOMPARE(monitor.counters().enters, 0);
+}
+
+void TestKeyMonitor::fallbackDiagnosticNamesTheKeyOnlyWithTheFocus_data()
+{
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("typing area focused")
+        << true
+        << QStringList{QStringLiteral("HC_ACTION: 0 nCode: 0 E: 0"),
+                       QStringLiteral("WM_KEYDOWN: wParam: key: 87 isFocus: true E: 0")};
+    // The event is noted, the key is not: it may be a password typed in another window.
+    QTest::newRow("another window focused")
+        << false
+        << QStringList{QStringLiteral("HC_ACTION: 0 nCode: 0 E: 0"),
+                       QStringLiteral("WM_KEYDOWN: wParam: isFocus: false E: 0")};
+}
+
+void TestKeyMonitor::fallbackDiagnosticNamesTheKeyOnlyWithTheFocus()
+{
+    QFETCH(bool, focus);
+    KeyMonitor monitor;
+    monitor.setFocusMark(focus);
+    monitor.setFallback(true);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    monitor.onGlobalKeyDown(87);
+    qInstallMessageHandler(previous);
+    QTEST(g_messages, "lines");
+}
+
+void TestKeyMonitor::fallbackDiagnosticStopsAfterAHundredGroups()
+{
+    KeyMonitor monitor;
+    monitor.setFallback(true);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    for (int i = 0; i < 150; ++i)
+        monitor.onGlobalKeyDown(65 + i % 26);
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_messages.size(), 200);
+    for (const QString &line : qAsConst(g_messages))
+        QVERIFY2(!line.contains(QLatin1String("key:")), qPrintable(line));
 }
 
 void TestKeyMonitor::skillKeyHits()
