@@ -454,6 +454,7 @@ PageController::Page PageController::forum()
     page.link(QStringLiteral("/index.php/Rank/result"), QStringLiteral("今日排行"));
     page.link(QStringLiteral("/index.php/Home/Resource/resourceList"), QStringLiteral("皮肤市场"));
     page.link(QStringLiteral("/index.php/Home/MusicContribution/index"), QStringLiteral("音乐赛投稿"));
+    page.link(QStringLiteral("/index.php/Help/group"), QStringLiteral("墨竹官方群与云跟打群"));
     page.link(QStringLiteral("/index.php/Help/tutorial"), QStringLiteral("跟打器使用教程"));
     page.heading(QStringLiteral("最新帖子"));
     page.table({QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("内容")},
@@ -470,6 +471,7 @@ PageController::Page PageController::tutorial()
     page.paragraph(QStringLiteral("先打开群的聊天窗口，再在跟打器中按 F5（换群），或在菜单“换群”中点选。"
                                   "群名显示在底部状态栏。菜单“换群”中的“刷新”会重新查找打开的群窗口；"
                                   "选“潜水”则只跟打，不向群里发送任何内容。"));
+    page.link(QStringLiteral("/index.php/Help/group"), QStringLiteral("墨竹官方群与云跟打群"));
     page.heading(QStringLiteral("二、载文"));
     page.paragraph(
         QStringLiteral("群里发出一段文字后按 F4（载文）：跟打器到群窗口复制最后一段，载入上方的对照区，"

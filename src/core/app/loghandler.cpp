@@ -1,11 +1,12 @@
 #include "core/app/loghandler.h"
 
+#include "core/app/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace
 {
@@ -42,9 +43,7 @@ void trimLog(const QString &path)
     const QByteArray kept = LogHandler::newestLines(file.readAll(), LogHandler::maxBytes / 2);
     file.close();
     // Atomic, so a crash while trimming leaves the old file rather than half of one.
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(kept) == kept.size())
-        out.commit();
+    AtomicFile::write(path, kept);
 }
 
 } // namespace
@@ -108,9 +107,7 @@ void LogHandler::removeUploaded(const QString &path, const QByteArray &sent)
         QFile::remove(path);
         return;
     }
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(rest) == rest.size())
-        out.commit();
+    AtomicFile::write(path, rest);
 }
 
 QByteArray LogHandler::newestLines(const QByteArray &log, qint64 keep)

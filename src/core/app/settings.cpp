@@ -1,11 +1,11 @@
 #include "core/app/settings.h"
 
+#include "core/app/atomicfile.h"
 #include "core/app/iniformat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 
@@ -149,9 +149,5 @@ bool Settings::save(const QString &path) const
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(out);
-    return file.commit();
+    return AtomicFile::write(path, out);
 }

@@ -1,8 +1,9 @@
 #include "core/session/charactercollections.h"
 
+#include "core/app/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextCodec>
 
@@ -23,11 +24,7 @@ QString CharacterCollections::readFile(const QString &path, bool *ok)
 
 bool CharacterCollections::writeFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QTextCodec::codecForLocale()->fromUnicode(text));
-    return file.commit();
+    return AtomicFile::write(path, QTextCodec::codecForLocale()->fromUnicode(text));
 }
 
 QString CharacterCollections::distinct(const QString &text)

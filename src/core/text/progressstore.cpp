@@ -1,11 +1,11 @@
 #include "core/text/progressstore.h"
 
+#include "core/app/atomicfile.h"
 #include "core/app/iniformat.h"
 #include "core/text/articlemenu.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 const QString ProgressStore::defaultFolder = QStringLiteral("跟打进度");
@@ -70,11 +70,8 @@ bool ProgressStore::writeTotal(const QString &name, int total) const
     const QString path = iniPath(name);
     if (path.isEmpty() || !QDir().mkpath(folder_))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("[AppConfig]\nZdzs=" + IniFormat::escapedValue(IniFormat::valueText(total)) + '\n');
-    return file.commit();
+    return AtomicFile::write(
+        path, "[AppConfig]\nZdzs=" + IniFormat::escapedValue(IniFormat::valueText(total)) + '\n');
 }
 
 QString ProgressStore::percentage(int total, int remaining)

@@ -1,5 +1,6 @@
 #include "core/text/publishingcycle.h"
 
+#include "core/app/atomicfile.h"
 #include "core/app/settingsstore.h"
 #include "core/session/sessionclock.h"
 #include "core/session/typingsession.h"
@@ -8,7 +9,6 @@
 #include "core/text/textshuffle.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 const QString PublishingCycle::afterSessionMode = QStringLiteral("跟打结束自动发文");
 const QString PublishingCycle::periodicMode = QStringLiteral("周期发文");
@@ -131,9 +131,7 @@ void PublishingCycle::saveSlot()
         return;
     }
     if (QDir(progress_.folder()).exists()) {
-        QSaveFile file(progress_.textPath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toLocal8Bit()) < 0 ||
-            !file.commit()) {
+        if (!AtomicFile::write(progress_.textPath(name), text.toLocal8Bit())) {
             window_.showInfoBox(saveFailedNotice);
             return;
         }
