@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
         showInfoBox(QStringLiteral("程序已运行,软件将自动关闭!"));
         return 1;
     }
+    records.releaseAbandonedLock();
 
     const std::unique_ptr<Platform> platform = Platform::create();
     frmMain window(*platform, records);

@@ -50,7 +50,22 @@ void trimLog(const QString &path)
 
 void LogHandler::install()
 {
+    dropUnfinishedLine(path());
     qInstallMessageHandler(&LogHandler::handle);
+}
+
+void LogHandler::dropUnfinishedLine(const QString &path)
+{
+    QMutexLocker lock(&logMutex());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    const QByteArray log = file.readAll();
+    if (log.isEmpty() || log.endsWith("\r\n"))
+        return;
+    // One truncate: a second kill leaves either the old or the cut file.
+    const int end = log.lastIndexOf("\r\n");
+    file.resize(end < 0 ? 0 : end + 2);
 }
 
 QString LogHandler::path()

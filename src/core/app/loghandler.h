@@ -11,8 +11,13 @@
 class LogHandler
 {
 public:
-    /// Installs the handler; from then on qDebug and Qt's own warnings go to the log file.
+    /// Installs the handler; from then on qDebug and Qt's own warnings go to the log file. A line
+    /// left unfinished by an earlier run is dropped first (see dropUnfinishedLine).
     static void install();
+
+    /// Cuts the log at path back to its last CR LF. A run killed inside a write (or one that met a
+    /// full disk) can leave the start of a line; the next line would be glued to it.
+    static void dropUnfinishedLine(const QString &path);
 
     /// "CONFIG/log.txt", relative to the working directory.
     static QString path();

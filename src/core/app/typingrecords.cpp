@@ -1,5 +1,6 @@
 #include "core/app/typingrecords.h"
 
+#include <QLockFile>
 #include <QSettings>
 
 namespace
@@ -24,6 +25,20 @@ std::unique_ptr<QSettings> TypingRecords::openUserStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QStringLiteral("MZ Helper"), QStringLiteral("MZ"));
+}
+
+void TypingRecords::releaseAbandonedLock()
+{
+    // The name QSettings locks the store under while it writes.
+    QLockFile lock(store_.fileName() + QStringLiteral(".lock"));
+    // Free, or left by a process that is gone (tryLock clears that one itself).
+    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+        return;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application))
+        lock.removeStaleLockFile();
 }
 
 void TypingRecords::load(const QDate &today)

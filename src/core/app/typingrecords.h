@@ -21,6 +21,11 @@ public:
     /// The user's native settings store "MZ Helper"/"MZ" (on Linux in the user's config directory).
     static std::unique_ptr<QSettings> openUserStore();
 
+    /// Removes the store's lock file when it names no owner: a copy killed between creating and
+    /// filling it leaves it so, and every save of the store would then wait half a minute before
+    /// taking the lock. Called once this copy is the only one running; a lock of a live process stays.
+    void releaseAbandonedLock();
+
     /// `loadRecords`: reads every key (missing ones as 0 or empty); today is the date the session clock
     /// starts from.
     void load(const QDate &today);

@@ -109,6 +109,45 @@ private slots:
         QVERIFY(lines[3].isEmpty());
     }
 
+    // What an earlier run left in the log, and what the next run's first line follows.
+    void unfinishedLineDroppedAtInstall_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("whole lines") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("killed inside a line")
+            << QByteArray("a\r\nb\r\nDebug: Fi") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("killed between CR and LF") << QByteArray("a\r\nb\r") << QByteArray("a\r\n");
+        QTest::newRow("a lone LF is not a line end") << QByteArray("a\r\nb\n") << QByteArray("a\r\n");
+        QTest::newRow("only a piece of the first line") << QByteArray("Warn") << QByteArray();
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+    void unfinishedLineDroppedAtInstall()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(QByteArray, kept);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("CONFIG")));
+        QFile file(dir.filePath(QStringLiteral("CONFIG/log.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(left);
+        file.close();
+        const QList<QByteArray> lines = logAfter(dir, [] { qWarning("next run"); });
+        QVERIFY(!lines.isEmpty());
+        // What was whole stays, byte for byte; the new line stands on its own.
+        QCOMPARE(lines.mid(0, lines.size() - 1).join('\n') + (lines.size() > 1 ? "\n" : ""), kept);
+        QVERIFY2(isLogLine(lines.last()), lines.last().constData());
+        QVERIFY(lines.last().contains(" next run ("));
+    }
+
+    void missingLogIsNotCreatedByTheCheck()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        LogHandler::dropUnfinishedLine(path);
+        QVERIFY(!QFile::exists(path));
+    }
+
     void newestLines_data()
     {
         QTest::addColumn<QByteArray>("log");

@@ -1,7 +1,10 @@
 // The typing records in their per-user store: booking, the day check, the label and the averages.
 #include "core/app/typingrecords.h"
 
+#include <QLockFile>
+#include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +43,8 @@ private slots:
     void takeRunCountersClearsThem();
     void passwordIsNeverWritten();
     void userStoreNames();
+    void abandonedLockReleased_data();
+    void abandonedLockReleased();
 };
 
 void TestTypingRecords::firstStart()
@@ -213,6 +218,56 @@ void TestTypingRecords::userStoreNames()
     const auto store = TypingRecords::openUserStore();
     QCOMPARE(store->organizationName(), QStringLiteral("MZ Helper"));
     QCOMPARE(store->applicationName(), QStringLiteral("MZ"));
+}
+
+// The store's lock file as the last writer left it: none, empty (killed between creating and
+// filling it), naming a process that has ended, or held by a running one (this test).
+void TestTypingRecords::abandonedLockReleased_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("lockRemains");
+    QTest::newRow("no lock") << QStringLiteral("none") << false;
+    QTest::newRow("empty lock") << QStringLiteral("empty") << false;
+    QTest::newRow("lock of an ended process") << QStringLiteral("ended") << false;
+    QTest::newRow("lock of a running process") << QStringLiteral("held") << true;
+}
+
+void TestTypingRecords::abandonedLockReleased()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, lockRemains);
+    Store store;
+    const QString lockPath = store.settings.fileName() + QStringLiteral(".lock");
+    QLockFile holder(lockPath);
+    QFile file(lockPath);
+    if (left == QLatin1String("empty")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+    } else if (left == QLatin1String("ended")) {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(pid) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        file.close();
+    } else if (left == QLatin1String("held")) {
+        QVERIFY(holder.tryLock(0));
+    }
+
+    TypingRecords records(store.settings);
+    records.load(kToday);
+    records.releaseAbandonedLock();
+    QCOMPARE(QFile::exists(lockPath), lockRemains);
+    QCOMPARE(holder.isLocked(), lockRemains);
+    if (lockRemains)
+        return;
+    // Nothing stands between the next save and the file.
+    records.bookSession(7, 3, 2.0);
+    QCOMPARE(store.settings.status(), QSettings::NoError);
+    QSettings reread(store.settings.fileName(), QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("MzConfig/Totaljs")).toInt(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestTypingRecords)

@@ -46,6 +46,8 @@ void TestProgressStore::listsTextFilesSorted()
     write(QStringLiteral("b.txt"), "x");
     write(QStringLiteral("A.txt"), "x");
     write(QStringLiteral("A.ini"), "x");
+    // A save killed between writing and renaming leaves its temporary file: no entry of its own.
+    write(QStringLiteral("b.txt.Qx7Rt2"), "x");
     QCOMPARE(store_.names(), (QStringList{"A", "b"}));
     QVERIFY(ProgressStore(dir_->filePath(QStringLiteral("none"))).names().isEmpty());
 }
