@@ -240,6 +240,13 @@ private:
     // last complete round nor the next one.
     QHash<QString, int> versionsOnDisk(int complete)
     {
+        // Older rounds can no longer be on disk.
+        for (auto it = rounds.begin(); it != rounds.end();) {
+            if (it.key() < complete)
+                it = rounds.erase(it);
+            else
+                ++it;
+        }
         QHash<QString, int> found;
         for (const QString &name : rewrittenFiles()) {
             const QByteArray bytes = readAll(path(name));
@@ -271,6 +278,9 @@ private:
         QProcessEnvironment env = environment();
         // Nothing leaves the machine: the service address points at a closed loopback port.
         env.insert(QStringLiteral("MZ_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
+        // The single-instance token too lives here: a copy running elsewhere must not turn this one away.
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tmp"))));
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(qEnvironmentVariable("MZ_PROGRAM"), QStringList());
