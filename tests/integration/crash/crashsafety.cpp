@@ -442,7 +442,11 @@ private slots:
         const QByteArray logBefore = readAll(path(logFile));
         QVERIFY(!logBefore.isEmpty());
         const QByteArray whole = logBefore.left(logBefore.lastIndexOf("\r\n") + 2);
-        write(logFile, "Debug: File:(savedriver.cpp) Line:(9", QIODevice::Append);
+        const int previous = whole.lastIndexOf("\r\n", whole.size() - 3);
+        const QByteArray lastWhole = whole.mid(previous < 0 ? 0 : previous + 2);
+        QVERIFY(!lastWhole.isEmpty());
+        const QByteArray fragment = "Debug: File:(savedriver.cpp) Line:(9";
+        write(logFile, fragment, QIODevice::Append);
         write(QStringLiteral("config/MZ Helper/MZ.conf.lock"), QByteArray(), QIODevice::WriteOnly);
 
         for (int start = 0; start < 3; ++start) {
@@ -470,9 +474,14 @@ private slots:
                                        QDir(qEnvironmentVariable("MZ_EVIDENCE_DIR"))
                                            .filePath(QStringLiteral("crash-restart.png"))});
                 }
-                // The unfinished line is gone; the whole lines before it are kept byte for byte.
+                // The unfinished line is gone; the whole lines before it are kept byte for byte (all of
+                // them, unless the program's own lines passed the limit and the oldest were trimmed).
                 const QByteArray log = readAll(path(logFile));
-                QVERIFY2(log.startsWith(whole), "the program changed what the log held");
+                const int at = log.lastIndexOf(lastWhole);
+                QVERIFY2(at >= 0, "the program lost the last whole line");
+                QVERIFY2(log.startsWith(whole) || log.size() < whole.size(),
+                         "the program changed what the log held");
+                QVERIFY2(!log.mid(at + lastWhole.size()).startsWith(fragment), "the unfinished line stayed");
                 const LogState state = inspectLog(log, lastLogged);
                 QVERIFY2(state.fault.isEmpty(), qPrintable(state.fault));
                 // Ended the orderly way once, killed the other times.
