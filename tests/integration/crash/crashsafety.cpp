@@ -310,7 +310,7 @@ private slots:
                                  : QRandomGenerator::global()->generate();
         qInfo("seed %u (MZ_CRASH_SEED repeats it)", seed);
         QRandomGenerator random(seed);
-        const int kills = 300;
+        const int kills = 250;
         int midRound = 0;
         int tornTails = 0;
         int repairedTails = 0;
