@@ -12,7 +12,7 @@ public:
     FormFields fields;
     UserAccount user;   ///< the account of the token; invalid when logged out
     QString remoteAddr; ///< the caller's address
-    QString host;       ///< the Host header, for absolute links back to this service
+    QString host;       ///< the Host header as sent; links in replies use ServiceContext::siteRoot
 
     /// A parameter as text (UTF-8), empty when absent.
     QString text(const char *name) const { return QString::fromUtf8(fields.value(name)); }

@@ -1,4 +1,5 @@
 // The same service over PostgreSQL: a throw-away cluster, then accounts, uploads and rankings.
+#include "loopbackclient.h"
 #include "postgrescluster.h"
 #include "servicefixture.h"
 
@@ -100,13 +101,23 @@ void tst_ServerPostgres::freshnessAndSessions()
     QCOMPARE(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), once).value(QStringLiteral("msg")).toString(),
              QStringLiteral("重复的请求！"));
 
-    QVERIFY(f.login(QStringLiteral("ben"), QStringLiteral("wrong-1")).isEmpty()); // one failure earlier
-    const QJsonObject blocked = f.post(QStringLiteral("/Api/User/login"),
-                                       {{QStringLiteral("username"), QStringLiteral("ben")},
-                                        {QStringLiteral("password"), QStringLiteral("secret-ben")}});
+    // Ben logged in from 127.0.0.1 before; a guesser elsewhere locks only himself out.
+    auto loginFrom = [this](const QString &source, const QString &password) {
+        return LoopbackClient::post(source, f.port(), QStringLiteral("/Api/User/login"),
+                                    f.signedBody({{QStringLiteral("username"), QStringLiteral("ben")},
+                                                  {QStringLiteral("password"), password}}));
+    };
+    const QString guesser = QStringLiteral("127.0.0.2");
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(
+            loginFrom(guesser, QStringLiteral("wrong-%1").arg(i)).value(QStringLiteral("msg")).toString(),
+            QStringLiteral("用户名或密码错误！"));
+    const QJsonObject blocked = loginFrom(guesser, QStringLiteral("secret-ben"));
     QCOMPARE(blocked.value(QStringLiteral("msg")).toString(),
              QStringLiteral("登录失败次数过多，请15分钟后再试！"));
+    QCOMPARE(f.login(QStringLiteral("ben"), QStringLiteral("secret-ben")).size(), 64);
     f.clock.advanceSecs(900);
+    QCOMPARE(loginFrom(guesser, QStringLiteral("secret-ben")).value(QStringLiteral("error")).toInt(), 0);
     const QString token = f.login(QStringLiteral("ben"), QStringLiteral("secret-ben"));
     QCOMPARE(token.size(), 64);
 
