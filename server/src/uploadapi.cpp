@@ -155,7 +155,7 @@ void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
             return ApiReply::refused(QStringLiteral("日志为空！"));
         if (content.size() > maxLogBytes)
             return ApiReply::refused(QStringLiteral("日志超过1MB，上传失败！"));
-        switch (ctx.clientLogs.add(r.user.id, r.remoteAddr, QString::fromUtf8(content))) {
+        switch (ctx.clientLogs.add(r.user.id, r.remoteAddr, FormDecoder::text(content))) {
         case ClientLogStore::Outcome::Stored:
             return ApiReply::ok(QStringLiteral("日志上传成功！"));
         case ClientLogStore::Outcome::OverQuota:

@@ -6,7 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-QJsonObject LoopbackClient::post(const QString &source, int port, const QString &path, const QByteArray &body)
+QJsonObject LoopbackClient::post(const QString &source, int port, const QString &path, const QByteArray &body,
+                                 const QByteArray &host)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -22,10 +23,10 @@ QJsonObject LoopbackClient::post(const QString &source, int port, const QString 
         ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) == 1 &&
         ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0 &&
         ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
-        const QByteArray request = "POST /index.php" + path.toUtf8() +
-                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                   QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const QByteArray request =
+            "POST /index.php" + path.toUtf8() + " HTTP/1.1\r\nHost: " + host +
+            "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n" + body;
         qint64 sent = 0;
         while (sent < request.size()) {
             const ssize_t n =
