@@ -28,6 +28,8 @@ QString msg(const QJsonObject &reply)
 
 const QString wrongPassword = QStringLiteral("用户名或密码错误！");
 const QString locked = QStringLiteral("登录失败次数过多，请15分钟后再试！");
+/// The service here allows 3 failures of a name from one address and 30 from one address.
+constexpr int limit = 3;
 
 /// A field of /proc/PID/status in KiB ("VmRSS", "VmHWM").
 qint64 memoryKiB(qint64 pid, const QByteArray &field)
@@ -123,6 +125,7 @@ void tst_ServerAbuse::initTestCase()
 {
     QVERIFY2(service.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
                             dir.filePath(QStringLiteral("m.sqlite")), QStringLiteral("--data"), dir.path(),
+                            QStringLiteral("--login-limit"), QStringLiteral("3"),
                             QStringLiteral("--log-quota"), QString::number(2 * 1024 * 1024),
                             QStringLiteral("--log-store"), QString::number(3 * 1024 * 1024)}),
              service.output().constData());
@@ -146,9 +149,10 @@ void tst_ServerAbuse::simultaneousGuessesGetOnlyTheLimit()
     const QStringList replies = burst(
         QStringLiteral("127.0.0.9"), 40, [](int) { return QStringLiteral("victim"); },
         [](int i) { return QStringLiteral("guess-%1").arg(i); });
-    // Five passwords were checked, however many arrived at once; the rest were refused unchecked.
-    QCOMPARE(replies.count(wrongPassword), 5);
-    QCOMPARE(replies.count(locked), 35);
+    // Only the limit's number of passwords was checked, however many arrived at once; the rest
+    // were refused unchecked.
+    QCOMPARE(replies.count(wrongPassword), limit);
+    QCOMPARE(replies.count(locked), 40 - limit);
     // The owner, at the address he logged in from, is not locked out by them.
     QCOMPARE(code(loginFrom(QStringLiteral("127.0.0.1"), QStringLiteral("victim"),
                             QStringLiteral("victim-secret"))),
@@ -159,11 +163,12 @@ void tst_ServerAbuse::simultaneousChecksStayWithinMemory()
 {
     const qint64 before = memoryKiB(service.pid(), "VmRSS");
     QVERIFY(before > 0);
-    // Forty unknown names at once: each costs a full password check.
+    // Twice as many unknown names at once as the service has worker threads: each costs a full
+    // password check.
     const QStringList replies = burst(
-        QStringLiteral("127.0.0.10"), 40, [](int i) { return QStringLiteral("nobody%1").arg(i); },
+        QStringLiteral("127.0.0.10"), 16, [](int i) { return QStringLiteral("nobody%1").arg(i); },
         [](int) { return QStringLiteral("guess"); });
-    QCOMPARE(replies.count(wrongPassword), 40);
+    QCOMPARE(replies.count(wrongPassword), 16);
     // A check takes 64 MiB; with every worker thread hashing at once the peak would pass 500 MiB.
     const qint64 peak = memoryKiB(service.pid(), "VmHWM");
     QVERIFY2(peak - before < 3 * 64 * 1024,
@@ -174,7 +179,7 @@ void tst_ServerAbuse::guesserDoesNotLockOutTheOwner()
 {
     QVERIFY(!service.newUser(QStringLiteral("owner"), QStringLiteral("owner-secret")).isEmpty());
     const QString guesser = QStringLiteral("127.0.0.11");
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < limit; ++i)
         QCOMPARE(msg(loginFrom(guesser, QStringLiteral("owner"), QStringLiteral("guess-%1").arg(i))),
                  wrongPassword);
     QCOMPARE(msg(loginFrom(guesser, QStringLiteral("owner"), QStringLiteral("owner-secret"))), locked);
@@ -193,9 +198,9 @@ void tst_ServerAbuse::crowdedAddressKeepsItsKnownUsers()
     const QString crowd = QStringLiteral("127.0.0.13");
     QCOMPARE(code(loginFrom(crowd, QStringLiteral("neighbour"), QStringLiteral("neighbour-secret"))), 0);
     const QStringList replies = burst(
-        crowd, 50, [](int i) { return QStringLiteral("stranger%1").arg(i); },
+        crowd, 10 * limit, [](int i) { return QStringLiteral("stranger%1").arg(i); },
         [](int) { return QStringLiteral("guess"); });
-    QCOMPARE(replies.count(wrongPassword), 50);
+    QCOMPARE(replies.count(wrongPassword), 10 * limit);
     QCOMPARE(msg(loginFrom(crowd, QStringLiteral("newcomer"), QStringLiteral("newcomer-secret"))), locked);
     QCOMPARE(code(loginFrom(crowd, QStringLiteral("neighbour"), QStringLiteral("neighbour-secret"))), 0);
 }
