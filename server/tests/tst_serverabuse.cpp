@@ -65,6 +65,8 @@ private slots:
     void countsNearTwoToThe32AreRefused_data();
     void countsNearTwoToThe32AreRefused();
     void linksUseTheConfiguredAddress();
+    void badBoundsAreRefusedAtStart_data();
+    void badBoundsAreRefusedAtStart();
 
 private:
     /// A login from the loopback address `source`; `nonce` keeps equal logins within one second
@@ -400,6 +402,32 @@ void tst_ServerAbuse::linksUseTheConfiguredAddress()
                  .startsWith(QStringLiteral("https://typing.example/text2audio?")),
              qPrintable(listening.value(QStringLiteral("url")).toString()));
     QVERIFY(published.terminate());
+}
+
+void tst_ServerAbuse::badBoundsAreRefusedAtStart_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("public address without scheme") << "--public-url"
+                                                   << "typing.example";
+    QTest::newRow("log quota below one log") << "--log-quota"
+                                             << "1048576";
+    QTest::newRow("log store not a number") << "--log-store"
+                                            << "lots";
+}
+
+void tst_ServerAbuse::badBoundsAreRefusedAtStart()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QTemporaryDir other;
+    ServiceProcess refused;
+    QVERIFY(!refused.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                            other.filePath(QStringLiteral("m.sqlite")), option, value}));
+    QVERIFY(refused.waitForExit());
+    QCOMPARE(refused.exitCode(), 2);
+    QVERIFY2(refused.output().contains(QStringLiteral("bad value for %1: %2").arg(option, value).toUtf8()),
+             refused.output().constData());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerAbuse)
