@@ -37,6 +37,9 @@ void tst_AccountName::lookAlikesShareAKey_data()
     QTest::newRow("full-width chinese stays") << QStringLiteral("墨竹") << QStringLiteral("墨竹") << true;
     QTest::newRow("other letters") << QStringLiteral("alice") << QStringLiteral("alicf") << false;
     QTest::newRow("other chinese") << QStringLiteral("墨竹") << QStringLiteral("墨菊") << false;
+    QTest::newRow("cyrillic yo") << QStringLiteral("no\u00EBl") << QStringLiteral("no\u0451l") << true;
+    QTest::newRow("cyrillic yo is no plain e")
+        << QStringLiteral("noel") << QStringLiteral("no\u0451l") << false;
     QTest::newRow("accent kept") << QStringLiteral("jose") << QStringLiteral("jos\u00E9") << false;
     QTest::newRow("cyrillic word not latin") << QStringLiteral("привет") << QStringLiteral("npnbet") << false;
 }
