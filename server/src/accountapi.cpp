@@ -1,5 +1,6 @@
 #include "accountapi.h"
 
+#include "accountname.h"
 #include "apirouter.h"
 #include "clock.h"
 #include "servicecontext.h"
@@ -9,11 +10,13 @@
 
 bool AccountApi::readIncrements(const ApiRequest &r, int *records, qint64 *keys, double *time, qint64 *words)
 {
-    *records = int(r.integer("incrDailyRecord"));
+    // Checked before narrowing: 4294967297 records must not pass as 1.
+    const qint64 count = r.integer("incrDailyRecord");
+    *records = int(qBound<qint64>(0, count, 10000));
     *keys = r.integer("incrTotalKeystrokes");
     *time = r.number("incrTotalTime");
     *words = r.integer("incrTotalWordNum");
-    return *records >= 0 && *records <= 10000 && *keys >= 0 && *keys <= 50000000 && *time >= 0 &&
+    return count >= 0 && count <= 10000 && *keys >= 0 && *keys <= 50000000 && *time >= 0 &&
            *time <= 31 * 86400.0 && *words >= 0 && *words <= 20000000;
 }
 
@@ -56,8 +59,7 @@ ApiReply baseInfo(ServiceContext &ctx, const ApiRequest &r)
     o.insert(QStringLiteral("newVersionUpdateStatus"), cfg.newVersionUpdateStatus);
     o.insert(QStringLiteral("voiceToken"), ctx.voiceToken);
     o.insert(QStringLiteral("voiceTypingNum"), cfg.voiceTypingNum);
-    o.insert(QStringLiteral("voiceUrl"),
-             QString(ServiceContext::siteRoot(r.host) + QStringLiteral("/text2audio")));
+    o.insert(QStringLiteral("voiceUrl"), QString(ctx.siteRoot() + QStringLiteral("/text2audio")));
     o.insert(QStringLiteral("competitionTips"), cfg.competitionTips);
     o.insert(QStringLiteral("currentVersionStatus"),
              cfg.obsoleteVersions.contains(r.text("version")) ? 1 : 0);
@@ -104,17 +106,25 @@ void AccountApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         const QString name = r.text("username"), password = r.text("password");
         if (name.isEmpty() || password.isEmpty())
             return ApiReply::refused(QStringLiteral("用户名或密码不能为空！"));
-        const int wait = ctx.logins.waitSecs(name, r.remoteAddr);
+        // No account has a longer name; such a request is answered before anything is counted.
+        if (name.size() > AccountName::maxLength)
+            return ApiReply::refused(QStringLiteral("用户名不能超过%1个字符！").arg(AccountName::maxLength));
+        // Storage would cut the name at a NUL and check the password of another account.
+        if (AccountName::hasControlCharacters(name))
+            return ApiReply::refused(QStringLiteral("用户名不能含控制字符！"));
+        const QString nameKey = AccountName::key(name);
+        const bool known = ctx.logins.isKnownAddress(ctx.accounts.userByName(name).id, r.remoteAddr);
+        const int wait = ctx.logins.reserve(nameKey, r.remoteAddr, known);
+        if (wait < 0)
+            return ApiReply::failed();
         if (wait > 0)
             return ApiReply::refused(
                 QStringLiteral("登录失败次数过多，请%1分钟后再试！").arg((wait + 59) / 60));
         UserAccount user;
         const QString token = ctx.accounts.login(name, password, &user);
-        if (token.isEmpty()) {
-            ctx.logins.recordFailure(name, r.remoteAddr);
+        if (token.isEmpty())
             return ApiReply::refused(QStringLiteral("用户名或密码错误！"));
-        }
-        ctx.logins.recordSuccess(name);
+        ctx.logins.succeeded(user.id, nameKey, r.remoteAddr, known);
         return ApiReply::data(QJsonObject{{QStringLiteral("userId"), QString::number(user.id)},
                                           {QStringLiteral("username"), user.username},
                                           {QStringLiteral("token"), token}});

@@ -1,11 +1,10 @@
 #include "accountstore.h"
 
+#include "accountname.h"
 #include "clock.h"
 #include "credentials.h"
 #include "database.h"
 #include "sql.h"
-
-#include <QRegularExpression>
 
 AccountStore::AccountStore(Database &db, const Clock &clock, int tokenLifetimeDays)
     : m_db(db)
@@ -21,19 +20,25 @@ QString AccountStore::today() const
 
 bool AccountStore::registerUser(const QString &username, const QString &password, QString *error)
 {
-    static const QRegularExpression badName(QStringLiteral("[\\s\\p{Cc}<>&\"'/\\\\]"));
-    if (username.size() < 2 || username.size() > 20 || username.contains(badName)) {
-        *error = QStringLiteral("用户名需为2到20个字符，不能含空格或特殊符号！");
+    *error = AccountName::registrationProblem(username);
+    if (!error->isEmpty())
         return false;
-    }
     if (password.size() < 6 || password.size() > 64) {
         *error = QStringLiteral("密码需为6到64个字符！");
         return false;
     }
+    const QString key = AccountName::key(username);
     QSqlDatabase db = m_db.connection();
-    if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), {username}).toInt() >
-        0) {
-        *error = QStringLiteral("该用户名已被注册！");
+    const auto taken = [&] {
+        return Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), {username})
+                           .toInt() > 0
+                   ? QStringLiteral("该用户名已被注册！")
+                   : QStringLiteral("该用户名与已有用户名过于相似，请换一个！");
+    };
+    if (Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ? OR name_key = ?"),
+                    {username, key})
+            .toInt() > 0) {
+        *error = taken();
         return false;
     }
     const QString hash = Credentials::hashPassword(password);
@@ -41,13 +46,14 @@ bool AccountStore::registerUser(const QString &username, const QString &password
         *error = QStringLiteral("注册失败，请稍后再试！");
         return false;
     }
-    const int n =
-        Sql::change(db,
-                    QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
-                                   "VALUES (?, ?, ?, ?) ON CONFLICT (username) DO NOTHING"),
-                    {username, hash, m_clock.nowSecs(), today()});
+    // Both the name and its key are unique: of two look-alike names registered at once, one wins.
+    const int n = Sql::change(
+        db,
+        QStringLiteral("INSERT INTO users (username, name_key, password_hash, created_at, first_day) "
+                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+        {username, key, hash, m_clock.nowSecs(), today()});
     if (n != 1) {
-        *error = QStringLiteral("该用户名已被注册！");
+        *error = taken();
         return false;
     }
     return true;
@@ -57,8 +63,13 @@ QString AccountStore::login(const QString &username, const QString &password, Us
 {
     QSqlDatabase db = m_db.connection();
     const QSqlRecord r = Sql::one(db, QStringLiteral("SELECT * FROM users WHERE username = ?"), {username});
-    if (r.isEmpty() ||
-        !Credentials::verifyPassword(password, r.value(QStringLiteral("password_hash")).toString()))
+    // An unknown name costs a password check too, so the time of the answer does not tell
+    // whether the name exists.
+    if (r.isEmpty()) {
+        Credentials::verifyAgainstNothing(password);
+        return QString();
+    }
+    if (!Credentials::verifyPassword(password, r.value(QStringLiteral("password_hash")).toString()))
         return QString();
     *user = UserAccount::fromRecord(r);
     const QString token = Credentials::newToken();

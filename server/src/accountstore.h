@@ -15,8 +15,9 @@ public:
     /// Session tokens lapse `tokenLifetimeDays` after their last use.
     AccountStore(Database &db, const Clock &clock, int tokenLifetimeDays = 30);
 
-    /// Creates an account. Fails with a message for the user when the name is taken or the
-    /// name or password does not fit (name 2–20 characters without spaces, password 6–64).
+    /// Creates an account. Fails with a message for the user when the name or one that looks the
+    /// same (`AccountName::key`) is taken, or the name or password does not fit (name 2–20
+    /// characters without spaces or hidden characters, password 6–64).
     bool registerUser(const QString &username, const QString &password, QString *error);
     /// Checks the password; on success opens a session and returns its token (else empty).
     QString login(const QString &username, const QString &password, UserAccount *user);

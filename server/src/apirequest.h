@@ -12,10 +12,11 @@ public:
     FormFields fields;
     UserAccount user;   ///< the account of the token; invalid when logged out
     QString remoteAddr; ///< the caller's address
-    QString host;       ///< the Host header, for absolute links back to this service
+    QString host;       ///< the Host header as sent; links in replies use ServiceContext::siteRoot
 
-    /// A parameter as text (UTF-8), empty when absent.
-    QString text(const char *name) const { return QString::fromUtf8(fields.value(name)); }
+    /// A parameter as text (UTF-8), empty when absent. A NUL inside stays: a name or password is
+    /// never cut short at one.
+    QString text(const char *name) const { return FormDecoder::text(fields.value(name)); }
     bool has(const char *name) const { return !fields.value(name).isEmpty(); }
     /// A parameter as an integer; `fallback` when absent or not a number.
     qint64 integer(const char *name, qint64 fallback = 0) const;

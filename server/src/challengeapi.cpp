@@ -62,7 +62,7 @@ void ChallengeApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         if (ctx.results.openChallenge(r.user.id, target, int(r.integer("competitionType", -1)), title) <= 0)
             return ApiReply::failed();
         if (competition.isValid())
-            return ApiReply::data(CompetitionPayload::build(ctx, competition, r.host));
+            return ApiReply::data(CompetitionPayload::build(ctx, competition));
         QString content;
         ctx.texts.contentOf(title, &content);
         return ApiReply::data(

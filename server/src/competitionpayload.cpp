@@ -4,14 +4,14 @@
 
 #include <QUrl>
 
-QString CompetitionPayload::speechUrl(ServiceContext &ctx, const QString &host, const QString &text)
+QString CompetitionPayload::speechUrl(ServiceContext &ctx, const QString &text)
 {
-    return ServiceContext::siteRoot(host) + QStringLiteral("/text2audio?lan=zh&ctp=1&tok=") + ctx.voiceToken +
+    return ctx.siteRoot() + QStringLiteral("/text2audio?lan=zh&ctp=1&tok=") + ctx.voiceToken +
            QStringLiteral("&spd=5&pit=5&vol=5&per=1&tex=") +
            QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QJsonObject CompetitionPayload::build(ServiceContext &ctx, const Competition &c, const QString &host)
+QJsonObject CompetitionPayload::build(ServiceContext &ctx, const Competition &c)
 {
     const auto top = ctx.results.ranking(QString(), c.id, 1);
     return QJsonObject{
@@ -19,11 +19,9 @@ QJsonObject CompetitionPayload::build(ServiceContext &ctx, const Competition &c,
         {QStringLiteral("name"), c.name},
         {QStringLiteral("content"), c.content},
         {QStringLiteral("tips"), c.tips},
-        {QStringLiteral("winner_music_url"),
-         top.isEmpty() ? QString() : ctx.musicUrl(top.first().userId, host)},
+        {QStringLiteral("winner_music_url"), top.isEmpty() ? QString() : ctx.musicUrl(top.first().userId)},
         {QStringLiteral("winner_username"), top.isEmpty() ? QString() : top.first().username},
-        {QStringLiteral("url"),
-         c.kind == Competition::Listening ? speechUrl(ctx, host, c.content) : QString()},
+        {QStringLiteral("url"), c.kind == Competition::Listening ? speechUrl(ctx, c.content) : QString()},
         {QStringLiteral("skill_key"), c.skillKey},
     };
 }

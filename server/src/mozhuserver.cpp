@@ -80,6 +80,7 @@ bool MozhuServer::start(QString *error)
         m_context->database.removeConnections();
         return false;
     }
+    m_context->setListeningPort(m_port);
     m_thread = std::thread([this] { m_http->listen_after_bind(); });
     for (int i = 0; i < 500 && !m_http->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -144,10 +144,10 @@ PageController::Page PageController::registration(const httplib::Request &req)
     if (req.method == "POST") {
         FormFields form;
         FormDecoder::decode(QByteArray::fromStdString(req.body), true, &form);
-        const QString name = QString::fromUtf8(form.value("username")).trimmed();
-        const QString password = QString::fromUtf8(form.value("password"));
+        const QString name = FormDecoder::text(form.value("username")).trimmed();
+        const QString password = FormDecoder::text(form.value("password"));
         QString error;
-        if (password != QString::fromUtf8(form.value("password2")))
+        if (password != FormDecoder::text(form.value("password2")))
             error = QStringLiteral("两次输入的密码不一致！");
         else if (m_ctx.accounts.registerUser(name, password, &error))
             return html(HtmlPage(QStringLiteral("注册成功"))

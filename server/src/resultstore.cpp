@@ -125,15 +125,6 @@ QVector<ResultEntry> ResultStore::records(qint64 userId, int limit)
     return out;
 }
 
-bool ResultStore::addLog(qint64 userId, const QString &content)
-{
-    QSqlDatabase db = m_db.connection();
-    return Sql::change(
-               db, QStringLiteral("INSERT INTO client_logs (user_id, content, created_at) VALUES (?, ?, ?)"),
-               {userId > 0 ? QVariant(userId) : QVariant(QVariant::LongLong), content, m_clock.nowSecs()}) ==
-           1;
-}
-
 bool ResultStore::countLookup(const QString &word, const QString &edition)
 {
     QSqlDatabase db = m_db.connection();

@@ -24,7 +24,6 @@ public:
     /// The user's newest records, newest first.
     QVector<ResultEntry> records(qint64 userId, int limit);
 
-    bool addLog(qint64 userId, const QString &content);
     bool countLookup(const QString &word, const QString &edition);
 
     qint64 openChallenge(qint64 challengerId, qint64 targetId, int kind, const QString &textTitle);

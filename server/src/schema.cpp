@@ -1,8 +1,10 @@
 #include "schema.h"
 
+#include "accountname.h"
 #include "seedtexts.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -147,6 +149,56 @@ bool createSafeguards(QSqlDatabase &db, bool pg)
          QStringLiteral("ALTER TABLE users ADD COLUMN music TEXT NOT NULL DEFAULT ''")});
 }
 
+bool addNameKeys(QSqlDatabase &db, bool pg)
+{
+    if (!run(db, pg, {QStringLiteral("ALTER TABLE users ADD COLUMN name_key TEXT")}))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT id, username FROM users ORDER BY id")))
+        return false;
+    QVector<QPair<qint64, QString>> users;
+    while (q.next())
+        users.append({q.value(0).toLongLong(), q.value(1).toString()});
+    // Existing accounts whose names look alike all keep their names and logins; the oldest holds
+    // the key, so no new look-alike of any of them can be registered.
+    QSet<QString> keys;
+    q.prepare(QStringLiteral("UPDATE users SET name_key = ? WHERE id = ?"));
+    for (const auto &user : qAsConst(users)) {
+        const QString key = AccountName::key(user.second);
+        if (keys.contains(key))
+            continue;
+        keys.insert(key);
+        q.addBindValue(key);
+        q.addBindValue(user.first);
+        if (!q.exec())
+            return false;
+    }
+    return run(db, pg, {QStringLiteral("CREATE UNIQUE INDEX users_by_name_key ON users (name_key)")});
+}
+
+bool keyLoginsAndBoundLogs(QSqlDatabase &db, bool pg)
+{
+    return run(
+        db, pg,
+        {// The old rows hold typed names in clear; they go.
+         QStringLiteral("DROP TABLE login_failures"),
+         QStringLiteral("CREATE TABLE login_failures (subject TEXT PRIMARY KEY, failures INTEGER NOT NULL, "
+                        "window_start BIGINT NOT NULL, last_at BIGINT NOT NULL)"),
+         QStringLiteral("CREATE INDEX login_failures_by_last ON login_failures (last_at)"),
+         QStringLiteral(
+             "CREATE TABLE login_addresses (user_id BIGINT NOT NULL REFERENCES users(id), "
+             "address_key TEXT NOT NULL, last_at BIGINT NOT NULL, PRIMARY KEY (user_id, address_key))"),
+         QStringLiteral("ALTER TABLE client_logs ADD COLUMN size BIGINT NOT NULL DEFAULT 0"),
+         pg ? QStringLiteral("UPDATE client_logs SET size = OCTET_LENGTH(content) + 512")
+            : QStringLiteral("UPDATE client_logs SET size = LENGTH(CAST(content AS BLOB)) + 512"),
+         QStringLiteral("CREATE TABLE log_totals (id INTEGER PRIMARY KEY, bytes BIGINT NOT NULL)"),
+         QStringLiteral(
+             "INSERT INTO log_totals (id, bytes) SELECT 1, COALESCE(SUM(size), 0) FROM client_logs"),
+         QStringLiteral("CREATE TABLE log_quotas (subject TEXT PRIMARY KEY, bytes BIGINT NOT NULL, "
+                        "window_start BIGINT NOT NULL)"),
+         QStringLiteral("CREATE INDEX log_quotas_by_start ON log_quotas (window_start)")});
+}
+
 } // namespace
 
 const std::vector<Schema::Migration> &Schema::migrations()
@@ -157,6 +209,9 @@ const std::vector<Schema::Migration> &Schema::migrations()
         {3, QStringLiteral("results, records, logs, lookups and challenges"), createResults},
         {4, QStringLiteral("built-in texts and cloud groups"), seed},
         {5, QStringLiteral("token use, request signs, login failures and chosen music"), createSafeguards},
+        {6, QStringLiteral("comparison keys of account names"), addNameKeys},
+        {7, QStringLiteral("keyed login failures, known login addresses and bounded client logs"),
+         keyLoginsAndBoundLogs},
     };
     return list;
 }

@@ -10,6 +10,15 @@ bool toInt(const QString &text, int *out)
         *out = v;
     return ok;
 }
+
+bool toBytes(const QString &text, qint64 *out)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
 } // namespace
 
 bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
@@ -64,6 +73,13 @@ bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
             codeTable86 = value;
         else if (opt == QLatin1String("--codes98"))
             codeTable98 = value;
+        else if (opt == QLatin1String("--public-url")) {
+            publicUrl = value;
+            ok = value.startsWith(QLatin1String("http://")) || value.startsWith(QLatin1String("https://"));
+        } else if (opt == QLatin1String("--log-quota"))
+            ok = toBytes(value, &logBytesPerAddress) && logBytesPerAddress >= 2 * 1024 * 1024;
+        else if (opt == QLatin1String("--log-store"))
+            ok = toBytes(value, &logBytesTotal) && logBytesTotal >= 2 * 1024 * 1024;
         else {
             *error = QStringLiteral("unknown option %1\n").arg(opt) + usage();
             return false;
@@ -109,6 +125,7 @@ QString ServiceConfig::usage()
         "DIGITS]\n"
         "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n"
         "                    [--max-body BYTES] [--time-window SECS] [--token-days N] [--login-limit N]\n"
-        "                    [--codes 86.txt] [--codes98 98.txt]\n"
+        "                    [--codes 86.txt] [--codes98 98.txt] [--public-url https://HOST]\n"
+        "                    [--log-quota BYTES] [--log-store BYTES]\n"
         "       mozhu-server admin [--db FILE | --pg OPTIONS] VERB ...   (admin help lists the verbs)\n");
 }

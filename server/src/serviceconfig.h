@@ -39,6 +39,14 @@ public:
     /// per address) before further attempts are refused until the window has passed.
     int loginFailureLimit = 5;
     int loginFailureWindowSecs = 900;
+    /// Uploaded program logs: what one address may upload within a day, and what is kept in all
+    /// (the oldest logs are deleted beyond it).
+    qint64 logBytesPerAddress = 8 * 1024 * 1024;
+    qint64 logBytesTotal = 256 * 1024 * 1024;
+    /// The address the service is reached at from outside ("https://mozhu.example"), the root of the
+    /// absolute links it hands out; empty means http://HOST:PORT of where it listens. Never taken
+    /// from a request's Host header, which the caller chooses.
+    QString publicUrl;
     /// Code tables ("word TAB code") the split-diagram pictures are drawn from when no picture
     /// file exists; empty means no drawn pictures for that edition.
     QString codeTable86;
@@ -72,7 +80,8 @@ public:
     /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--texts DIR", "--threads N",
     /// "--sign-salt S", "--result-key K", "--new-version V", "--update-status N",
     /// "--obsolete V1,V2", "--max-body BYTES", "--time-window SECS", "--token-days N",
-    /// "--login-limit N", "--codes FILE", "--codes98 FILE". Returns false with `error` set on an
+    /// "--login-limit N", "--codes FILE", "--codes98 FILE", "--public-url URL", "--log-quota BYTES",
+    /// "--log-store BYTES". Returns false with `error` set on an
     /// unknown or incomplete option. `args` starts with the program name.
     bool parseArguments(const QStringList &args, QString *error);
     /// Reads the storage options only ("--db", "--pg") and returns the arguments left over

@@ -14,6 +14,7 @@ ServiceContext::ServiceContext(const ServiceConfig &cfg, const Clock &clk)
     , accounts(database, clk, cfg.tokenLifetimeDays)
     , texts(database, clk)
     , results(database, clk)
+    , clientLogs(database, clk, cfg.logBytesPerAddress, cfg.logBytesTotal)
     , signer(cfg.signSalt)
     , replays(database, clk, cfg.requestWindowSecs)
     , logins(database, clk, cfg.loginFailureLimit, cfg.loginFailureWindowSecs)
@@ -58,24 +59,51 @@ bool ServiceContext::prepare(QString *error)
     voiceToken =
         Sql::scalar(db, QStringLiteral("SELECT value FROM service_settings WHERE name = 'voice_token'"))
             .toString();
-    if (voiceToken.isEmpty()) {
+    // The key of the digests stored instead of typed names and addresses: made once per
+    // database, so the digests of a copied database cannot be matched against guessed names.
+    Sql::change(db,
+                QStringLiteral("INSERT INTO service_settings (name, value) VALUES ('digest_key', ?) "
+                               "ON CONFLICT (name) DO NOTHING"),
+                {Credentials::newToken()});
+    const QByteArray digestKey = QByteArray::fromHex(
+        Sql::scalar(db, QStringLiteral("SELECT value FROM service_settings WHERE name = 'digest_key'"))
+            .toString()
+            .toLatin1());
+    if (voiceToken.isEmpty() || digestKey.size() != 32) {
         *error = QStringLiteral("cannot read the service settings");
         return false;
     }
+    logins.setKey(digestKey);
+    clientLogs.setKey(digestKey);
     return true;
 }
 
-QString ServiceContext::siteRoot(const QString &host)
+void ServiceContext::setListeningPort(int port)
 {
-    return QStringLiteral("http://") + (host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+    m_listeningPort = port;
 }
 
-QString ServiceContext::musicUrl(qint64 userId, const QString &host)
+QString ServiceContext::siteRoot() const
+{
+    QString root = config.publicUrl;
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    if (!root.isEmpty())
+        return root;
+    QString host = config.host;
+    if (host.isEmpty() || host == QLatin1String("0.0.0.0") || host == QLatin1String("::"))
+        host = QStringLiteral("127.0.0.1");
+    else if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QStringLiteral("http://%1:%2").arg(host).arg(m_listeningPort);
+}
+
+QString ServiceContext::musicUrl(qint64 userId)
 {
     if (userId <= 0)
         return QString();
     const QString file = accounts.music(userId);
     if (file.isEmpty() || !music.entry(file).isValid())
         return QString();
-    return siteRoot(host) + QStringLiteral("/music/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
+    return siteRoot() + QStringLiteral("/music/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
 }

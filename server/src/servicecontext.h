@@ -2,6 +2,7 @@
 #pragma once
 
 #include "accountstore.h"
+#include "clientlogstore.h"
 #include "database.h"
 #include "downloadcatalog.h"
 #include "loginthrottle.h"
@@ -35,6 +36,7 @@ public:
     AccountStore accounts;
     TextStore texts;
     ResultStore results;
+    ClientLogStore clientLogs;
     RequestSigner signer;
     ReplayGuard replays;
     LoginThrottle logins;
@@ -48,8 +50,14 @@ public:
     /// survives restarts.
     QString voiceToken;
 
-    /// "http://" + host, the root of absolute links back to this service.
-    static QString siteRoot(const QString &host);
+    /// Tells the port the service listens on (the chosen one for port 0), before it serves.
+    void setListeningPort(int port);
+    /// The root of absolute links back to this service: the configured public address, else
+    /// "http://HOST:PORT" of where it listens (loopback for a service listening everywhere).
+    QString siteRoot() const;
     /// The address of the music the user chose; empty when he chose none or it left the library.
-    QString musicUrl(qint64 userId, const QString &host);
+    QString musicUrl(qint64 userId);
+
+private:
+    int m_listeningPort = 0;
 };

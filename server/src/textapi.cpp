@@ -27,7 +27,7 @@ ApiReply competitionText(ServiceContext &ctx, const ApiRequest &r)
         if (!ctx.accounts.enterTournament(r.user.id, c.period, ctx.config.tournamentScore, &error))
             return ApiReply::refused(error);
     }
-    return ApiReply::data(CompetitionPayload::build(ctx, c, r.host));
+    return ApiReply::data(CompetitionPayload::build(ctx, c));
 }
 
 ApiReply publisherText(ServiceContext &ctx, const ApiRequest &r)

@@ -8,6 +8,24 @@
 namespace
 {
 
+/// The program keeps its log under 1 MiB; the rest is room for the line that passes the limit.
+constexpr int maxLogBytes = 1024 * 1024 + 64 * 1024;
+
+/// More characters than any text has; small enough that ten times it still fits an int.
+constexpr qint64 maxCount = 10000000;
+
+/// True when the character counts are whole numbers within 0..maxCount. They are checked before
+/// they are narrowed to int, where 4294967296 wrong characters would pass as none.
+bool countsFit(const ApiRequest &r)
+{
+    for (const char *name : {"wordNum", "wrongNum"}) {
+        const qint64 n = r.integer(name);
+        if (n < 0 || n > maxCount)
+            return false;
+    }
+    return true;
+}
+
 /// The metric fields shared by results and records.
 ResultEntry readMetrics(const ApiRequest &r)
 {
@@ -67,6 +85,8 @@ QString settleChallenge(ServiceContext &ctx, const ApiRequest &r, const ResultEn
 
 ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
 {
+    if (!countsFit(r))
+        return ApiReply::refused(QStringLiteral("成绩数据异常，上传失败！"));
     ResultEntry e = readMetrics(r);
     QString content;
     if (e.textTitle.isEmpty() || !ctx.texts.contentOf(e.textTitle, &content))
@@ -118,7 +138,7 @@ void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         int records;
         qint64 keys, words;
         double time;
-        if (!AccountApi::readIncrements(r, &records, &keys, &time, &words))
+        if (!AccountApi::readIncrements(r, &records, &keys, &time, &words) || !countsFit(r))
             return ApiReply::refused(QStringLiteral("打字记录数据异常！"));
         const ResultEntry e = readMetrics(r);
         if (!ctx.results.addRecord(e, r.text("content").left(20000),
@@ -128,13 +148,22 @@ void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         return ApiReply::ok(QStringLiteral("记录上传成功！"));
     });
 
+    // With or without a session, as the program sends it at close.
     router.add(QStringLiteral("/Api/PcLog/uploadLog"), false, [&ctx](const ApiRequest &r) {
-        const QString content = r.text("content");
+        const QByteArray content = r.fields.value("content");
         if (content.isEmpty())
             return ApiReply::refused(QStringLiteral("日志为空！"));
-        if (!ctx.results.addLog(r.user.id, content.left(1024 * 1024)))
-            return ApiReply::failed();
-        return ApiReply::ok(QStringLiteral("日志上传成功！"));
+        if (content.size() > maxLogBytes)
+            return ApiReply::refused(QStringLiteral("日志超过1MB，上传失败！"));
+        switch (ctx.clientLogs.add(r.user.id, r.remoteAddr, FormDecoder::text(content))) {
+        case ClientLogStore::Outcome::Stored:
+            return ApiReply::ok(QStringLiteral("日志上传成功！"));
+        case ClientLogStore::Outcome::OverQuota:
+            return ApiReply::refused(QStringLiteral("今日日志上传已达上限，请明天再试！"));
+        case ClientLogStore::Outcome::Failed:
+            break;
+        }
+        return ApiReply::failed();
     });
 
     router.add(QStringLiteral("/Api/Rank/sendToWebGroup"), true, [&ctx](const ApiRequest &r) {

@@ -121,6 +121,21 @@ QByteArray ServiceProcess::get(const QString &pathAndQuery, int *status)
     return QByteArray::fromStdString(res->body);
 }
 
+QByteArray ServiceProcess::postForm(const QString &path, const QByteArray &form, int *status)
+{
+    if (status)
+        *status = 0;
+    if (!m_client)
+        return QByteArray();
+    auto res =
+        m_client->Post(path.toUtf8().constData(), form.toStdString(), "application/x-www-form-urlencoded");
+    if (!res)
+        return QByteArray();
+    if (status)
+        *status = res->status;
+    return QByteArray::fromStdString(res->body);
+}
+
 QString ServiceProcess::newUser(const QString &name, const QString &password)
 {
     if (!m_client)

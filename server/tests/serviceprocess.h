@@ -30,6 +30,7 @@ public:
     bool terminate();
     bool isRunning() const;
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     int exitCode() const;
     /// Everything written to standard output and error so far.
     QByteArray output();
@@ -41,6 +42,8 @@ public:
     QJsonObject post(const QString &path, const ServiceFixture::Params &params = {},
                      const QString &token = QString());
     QByteArray get(const QString &pathAndQuery, int *status = nullptr);
+    /// POSTs a form (as a browser sends it) to a page path; the body of the answer.
+    QByteArray postForm(const QString &path, const QByteArray &form, int *status = nullptr);
     /// Registers through the site's form and logs in; the token, or empty.
     QString newUser(const QString &name, const QString &password);
 

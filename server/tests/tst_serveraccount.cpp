@@ -1,4 +1,5 @@
 // Accounts over HTTP: registration, login, session tokens, sign-in, base information, records.
+#include "credentials.h"
 #include "schema.h"
 #include "servicefixture.h"
 
@@ -20,8 +21,11 @@ private slots:
     void loginRequired();
     void baseInfoAndSignIn();
     void recordIncrementsAndDayChange();
+    void everyLoginCostsOnePasswordCheck_data();
+    void everyLoginCostsOnePasswordCheck();
     void restartKeepsAccountsAndSchema();
     void migrationsRunOnlyWhatIsMissing();
+    void lookAlikeAccountsFromBeforeKeepTheirLogins();
 
 private:
     ServiceFixture f;
@@ -261,6 +265,87 @@ void tst_ServerAccount::migrationsRunOnlyWhatIsMissing()
         QCOMPARE(q.value(0).toInt(), int(Schema::migrations().size()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
+}
+
+void tst_ServerAccount::everyLoginCostsOnePasswordCheck_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("code");
+    QTest::newRow("right password") << QStringLiteral("墨竹") << QStringLiteral("right-password") << 0;
+    QTest::newRow("wrong password") << QStringLiteral("墨竹") << QStringLiteral("wrong-password") << 1;
+    // Without a check of its own an unknown name would be answered at once, which tells that
+    // the name is free.
+    QTest::newRow("unknown name") << QStringLiteral("nobody-here") << QStringLiteral("wrong-password") << 1;
+}
+
+void tst_ServerAccount::everyLoginCostsOnePasswordCheck()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(int, code);
+    const int before = Credentials::verifications();
+    const QJsonObject reply =
+        f.post(QStringLiteral("/Api/User/login"),
+               {{QStringLiteral("username"), name}, {QStringLiteral("password"), password}});
+    QCOMPARE(reply.value(QStringLiteral("error")).toInt(-9), code);
+    QCOMPARE(Credentials::verifications() - before, 1);
+}
+
+// Accounts registered before names had keys may look alike; all of them still log in, and no
+// further look-alike can be registered.
+void tst_ServerAccount::lookAlikeAccountsFromBeforeKeepTheirLogins()
+{
+    ServiceFixture older;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("before-keys"));
+        db.setDatabaseName(older.config.sqliteFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, "
+                                      "name TEXT NOT NULL, applied_at BIGINT NOT NULL)")));
+        for (const Schema::Migration &m : Schema::migrations()) {
+            if (m.version > 5)
+                continue;
+            QVERIFY(m.apply(db, false));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1, 'old', 0)").arg(m.version)));
+        }
+        for (const QString &name :
+             {QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("B\u043Eb")}) {
+            QVERIFY(
+                q.prepare(QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
+                                         "VALUES (?, ?, 0, '2020-01-01')")));
+            q.addBindValue(name);
+            q.addBindValue(Credentials::hashPassword(QStringLiteral("secret-") + name));
+            QVERIFY(q.exec());
+        }
+        // A throttle row of the old kind, with a typed name in clear.
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO login_failures VALUES ('name:my-password', 1, 0)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("before-keys"));
+    QString error;
+    QVERIFY2(older.start(&error), qPrintable(error));
+    for (const QString &name : {QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("B\u043Eb")})
+        QCOMPARE(older.login(name, QStringLiteral("secret-") + name).size(), 64);
+    QVERIFY(!older.registerUser(QStringLiteral("BOB"), QStringLiteral("another-secret")));
+    QVERIFY(older.registerUser(QStringLiteral("Rob"), QStringLiteral("another-secret")));
+    older.stop();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after-keys"));
+        db.setDatabaseName(older.config.sqliteFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT username FROM users WHERE name_key = 'bob'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Bob"));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users WHERE name_key IS NULL")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QVERIFY(q.exec(QStringLiteral(
+                    "SELECT COUNT(*) FROM login_failures WHERE subject LIKE '%my-password%'")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after-keys"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerAccount)

@@ -1,7 +1,10 @@
 // Freshness and sessions: the timestamp window, replays, lapsing tokens, logout, login
-// throttling, and bad input that must be refused without storing anything.
+// throttling by name and address, and bad input that must be refused without storing anything.
+#include "loginthrottle.h"
+#include "loopbackclient.h"
 #include "servicefixture.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QtTest>
@@ -37,11 +40,22 @@ private slots:
     void replayIsRefusedAndStoresNothing();
     void tokenLapsesAfterDisuse();
     void logoutEndsTheSession();
-    void failedLoginsAreThrottled();
+    void failedLoginsLockTheGuesserNotTheOwner();
+    void knownAddressHasItsOwnLimit();
+    void manyAddressesSlowTheNameButNotItsHome();
+    void crowdedAddressKeepsItsKnownUsers();
+    void failuresStoreNoTypedName();
     void badInputIsRefusedAndStoresNothing_data();
     void badInputIsRefusedAndStoresNothing();
 
 private:
+    /// A login sent from the loopback address `source`.
+    QJsonObject loginFrom(const QString &source, const QString &name, const QString &password)
+    {
+        return LoopbackClient::post(
+            source, f.port(), QStringLiteral("/Api/User/login"),
+            f.signedBody({{QStringLiteral("username"), name}, {QStringLiteral("password"), password}}));
+    }
     /// A body signed like the program's but with the given raw timestamp (none when empty).
     QByteArray bodyAt(const QString &timestamp, Params params = {}) const
     {
@@ -182,33 +196,124 @@ void tst_ServerFreshness::logoutEndsTheSession()
     QCOMPARE(code(f.post(QStringLiteral("/Api/Sign/sign"), {}, other)), 0);
 }
 
-void tst_ServerFreshness::failedLoginsAreThrottled()
+// The limit here is 3: a name from one address locks after 3 failures, from an address the
+// account logged in from before after 12; a name is slowed after 12 failures from new addresses;
+// an address locks after 30.
+void tst_ServerFreshness::failedLoginsLockTheGuesserNotTheOwner()
 {
     QVERIFY(f.registerUser(QStringLiteral("target"), QStringLiteral("right-password")));
     QVERIFY(f.registerUser(QStringLiteral("bystander"), QStringLiteral("right-password")));
-    auto attempt = [&](const QString &name, const QString &password) {
-        return f.post(QStringLiteral("/Api/User/login"),
-                      {{QStringLiteral("username"), name}, {QStringLiteral("password"), password}});
-    };
-    // A success clears earlier failures.
-    QCOMPARE(code(attempt(QStringLiteral("target"), QStringLiteral("guess-1"))), 1);
-    QCOMPARE(code(attempt(QStringLiteral("target"), QStringLiteral("guess-2"))), 1);
-    QCOMPARE(code(attempt(QStringLiteral("target"), QStringLiteral("right-password"))), 0);
+    const QString home = QStringLiteral("127.0.0.3"), guesser = QStringLiteral("127.0.0.2");
+    // A success gives the failures of its address back.
+    QCOMPARE(code(loginFrom(home, QStringLiteral("target"), QStringLiteral("guess-1"))), 1);
+    QCOMPARE(code(loginFrom(home, QStringLiteral("target"), QStringLiteral("guess-2"))), 1);
+    QCOMPARE(code(loginFrom(home, QStringLiteral("target"), QStringLiteral("right-password"))), 0);
     const qint64 firstFailure = f.clock.nowSecs() + 1; // each request moves the clock one second
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(msg(attempt(QStringLiteral("target"), QStringLiteral("guess"))),
+        QCOMPARE(msg(loginFrom(guesser, QStringLiteral("target"), QStringLiteral("guess"))),
                  QStringLiteral("用户名或密码错误！"));
-    // Now even the right password is refused, and the message says for how long.
-    const QJsonObject blocked = attempt(QStringLiteral("target"), QStringLiteral("right-password"));
+    // Now even the right password is refused there, and the message says for how long.
+    const QJsonObject blocked =
+        loginFrom(guesser, QStringLiteral("target"), QStringLiteral("right-password"));
     QCOMPARE(code(blocked), 1);
     QCOMPARE(msg(blocked), QStringLiteral("登录失败次数过多，请15分钟后再试！"));
-    // The same name in other letter case is the same target.
-    QCOMPARE(msg(attempt(QStringLiteral("TARGET"), QStringLiteral("guess"))), msg(blocked));
-    QCOMPARE(code(attempt(QStringLiteral("bystander"), QStringLiteral("right-password"))), 0);
+    // The same name in other letter case or width is the same target.
+    QCOMPARE(msg(loginFrom(guesser, QStringLiteral("TARGET"), QStringLiteral("guess"))), msg(blocked));
+    QCOMPARE(msg(loginFrom(guesser, QStringLiteral("ｔａｒｇｅｔ"), QStringLiteral("guess"))), msg(blocked));
+    QCOMPARE(code(loginFrom(guesser, QStringLiteral("bystander"), QStringLiteral("right-password"))), 0);
+    // The owner is not locked out: neither at home nor from an address new to him.
+    QCOMPARE(code(loginFrom(home, QStringLiteral("target"), QStringLiteral("right-password"))), 0);
+    QCOMPARE(code(loginFrom(QStringLiteral("127.0.0.4"), QStringLiteral("target"),
+                            QStringLiteral("right-password"))),
+             0);
+    // The count survives a restart: its digests are keyed with a key kept in storage.
+    f.stop();
+    QString error;
+    QVERIFY2(f.start(&error), qPrintable(error));
+    QCOMPARE(msg(loginFrom(guesser, QStringLiteral("target"), QStringLiteral("right-password"))),
+             msg(blocked));
     // The window is fifteen minutes from the first failure.
     f.clock.set(firstFailure + 900 - 2);
-    QCOMPARE(code(attempt(QStringLiteral("target"), QStringLiteral("right-password"))), 1);
-    QCOMPARE(code(attempt(QStringLiteral("target"), QStringLiteral("right-password"))), 0);
+    QCOMPARE(code(loginFrom(guesser, QStringLiteral("target"), QStringLiteral("right-password"))), 1);
+    QCOMPARE(code(loginFrom(guesser, QStringLiteral("target"), QStringLiteral("right-password"))), 0);
+}
+
+void tst_ServerFreshness::knownAddressHasItsOwnLimit()
+{
+    QVERIFY(f.registerUser(QStringLiteral("homebody"), QStringLiteral("right-password")));
+    const QString home = QStringLiteral("127.0.0.5");
+    QCOMPARE(code(loginFrom(home, QStringLiteral("homebody"), QStringLiteral("right-password"))), 0);
+    // Someone behind the same address gets four times the limit, not an unbounded number.
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(msg(loginFrom(home, QStringLiteral("homebody"), QStringLiteral("guess-%1").arg(i))),
+                 QStringLiteral("用户名或密码错误！"));
+    QCOMPARE(msg(loginFrom(home, QStringLiteral("homebody"), QStringLiteral("right-password"))),
+             QStringLiteral("登录失败次数过多，请15分钟后再试！"));
+    // That lock is of this address only.
+    QCOMPARE(code(loginFrom(QStringLiteral("127.0.0.6"), QStringLiteral("homebody"),
+                            QStringLiteral("right-password"))),
+             0);
+}
+
+void tst_ServerFreshness::manyAddressesSlowTheNameButNotItsHome()
+{
+    QVERIFY(f.registerUser(QStringLiteral("popular"), QStringLiteral("right-password")));
+    const QString home = QStringLiteral("127.0.1.1");
+    QCOMPARE(code(loginFrom(home, QStringLiteral("popular"), QStringLiteral("right-password"))), 0);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(code(loginFrom(QStringLiteral("127.0.2.%1").arg(i + 1), QStringLiteral("popular"),
+                                QStringLiteral("guess"))),
+                 1);
+    // A thirteenth new address waits a minute: one check per minute from new addresses.
+    const QString slowed = QStringLiteral("登录失败次数过多，请1分钟后再试！");
+    QCOMPARE(msg(loginFrom(QStringLiteral("127.0.2.100"), QStringLiteral("popular"),
+                           QStringLiteral("right-password"))),
+             slowed);
+    f.clock.advanceSecs(LoginThrottle::slowSecs);
+    QCOMPARE(
+        msg(loginFrom(QStringLiteral("127.0.2.101"), QStringLiteral("popular"), QStringLiteral("guess"))),
+        QStringLiteral("用户名或密码错误！"));
+    QCOMPARE(
+        msg(loginFrom(QStringLiteral("127.0.2.102"), QStringLiteral("popular"), QStringLiteral("guess"))),
+        slowed);
+    // The owner's own address is not slowed.
+    QCOMPARE(code(loginFrom(home, QStringLiteral("popular"), QStringLiteral("right-password"))), 0);
+}
+
+void tst_ServerFreshness::crowdedAddressKeepsItsKnownUsers()
+{
+    QVERIFY(f.registerUser(QStringLiteral("neighbour"), QStringLiteral("right-password")));
+    QVERIFY(f.registerUser(QStringLiteral("newcomer"), QStringLiteral("right-password")));
+    const QString crowd = QStringLiteral("127.0.3.1");
+    QCOMPARE(code(loginFrom(crowd, QStringLiteral("neighbour"), QStringLiteral("right-password"))), 0);
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(code(loginFrom(crowd, QStringLiteral("stranger%1").arg(i), QStringLiteral("guess"))), 1);
+    // The address is locked for accounts that never logged in from it...
+    QCOMPARE(msg(loginFrom(crowd, QStringLiteral("newcomer"), QStringLiteral("right-password"))),
+             QStringLiteral("登录失败次数过多，请15分钟后再试！"));
+    // ...but not for those that did.
+    QCOMPARE(code(loginFrom(crowd, QStringLiteral("neighbour"), QStringLiteral("right-password"))), 0);
+}
+
+void tst_ServerFreshness::failuresStoreNoTypedName()
+{
+    const QString typed = QStringLiteral("MyPassw0rd!Typed");
+    QCOMPARE(code(loginFrom(QStringLiteral("127.0.4.1"), typed, QStringLiteral("guess"))), 1);
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("peek")));
+    QVERIFY(q.exec(QStringLiteral("SELECT subject, failures, window_start, last_at FROM login_failures")));
+    int rowsSeen = 0;
+    const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    while (q.next()) {
+        ++rowsSeen;
+        QVERIFY2(digest.match(q.value(0).toString()).hasMatch(), qPrintable(q.value(0).toString()));
+        for (int column = 1; column < 4; ++column)
+            QVERIFY(!q.value(column).toString().contains(typed));
+    }
+    QVERIFY(rowsSeen >= 3);
+    // The key of the digests is a setting of this database, not built in.
+    QVERIFY(q.exec(QStringLiteral("SELECT value FROM service_settings WHERE name = 'digest_key'")) &&
+            q.next());
+    QCOMPARE(q.value(0).toString().size(), 64);
 }
 
 void tst_ServerFreshness::badInputIsRefusedAndStoresNothing_data()

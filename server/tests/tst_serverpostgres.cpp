@@ -1,4 +1,5 @@
 // The same service over PostgreSQL: a throw-away cluster, then accounts, uploads and rankings.
+#include "loopbackclient.h"
 #include "postgrescluster.h"
 #include "servicefixture.h"
 
@@ -18,6 +19,7 @@ private slots:
     void restartKeepsData();
     void freshnessAndSessions();
     void concurrentUploadsAllLand();
+    void simultaneousGuessesNamesAndLogs();
 
 private:
     PostgresCluster cluster;
@@ -100,13 +102,23 @@ void tst_ServerPostgres::freshnessAndSessions()
     QCOMPARE(f.postRaw(QStringLiteral("/Api/PcLog/uploadLog"), once).value(QStringLiteral("msg")).toString(),
              QStringLiteral("重复的请求！"));
 
-    QVERIFY(f.login(QStringLiteral("ben"), QStringLiteral("wrong-1")).isEmpty()); // one failure earlier
-    const QJsonObject blocked = f.post(QStringLiteral("/Api/User/login"),
-                                       {{QStringLiteral("username"), QStringLiteral("ben")},
-                                        {QStringLiteral("password"), QStringLiteral("secret-ben")}});
+    // Ben logged in from 127.0.0.1 before; a guesser elsewhere locks only himself out.
+    auto loginFrom = [this](const QString &source, const QString &password) {
+        return LoopbackClient::post(source, f.port(), QStringLiteral("/Api/User/login"),
+                                    f.signedBody({{QStringLiteral("username"), QStringLiteral("ben")},
+                                                  {QStringLiteral("password"), password}}));
+    };
+    const QString guesser = QStringLiteral("127.0.0.2");
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(
+            loginFrom(guesser, QStringLiteral("wrong-%1").arg(i)).value(QStringLiteral("msg")).toString(),
+            QStringLiteral("用户名或密码错误！"));
+    const QJsonObject blocked = loginFrom(guesser, QStringLiteral("secret-ben"));
     QCOMPARE(blocked.value(QStringLiteral("msg")).toString(),
              QStringLiteral("登录失败次数过多，请15分钟后再试！"));
+    QCOMPARE(f.login(QStringLiteral("ben"), QStringLiteral("secret-ben")).size(), 64);
     f.clock.advanceSecs(900);
+    QCOMPARE(loginFrom(guesser, QStringLiteral("secret-ben")).value(QStringLiteral("error")).toInt(), 0);
     const QString token = f.login(QStringLiteral("ben"), QStringLiteral("secret-ben"));
     QCOMPARE(token.size(), 64);
 
@@ -153,6 +165,43 @@ void tst_ServerPostgres::concurrentUploadsAllLand()
     QVERIFY(page.contains(
         QStringLiteral("<td>pgracer</td><td>77.00</td><td>5.00</td><td>2.00</td><td>100</td><td>%1</td>")
             .arg(threadsCount * perThread)));
+}
+
+// The throttle's reservation, the name keys and the log bounds in PostgreSQL's dialect and locking.
+void tst_ServerPostgres::simultaneousGuessesNamesAndLogs()
+{
+    QVERIFY(!f.newUser(QStringLiteral("carol")).isEmpty());
+    QVector<QByteArray> bodies;
+    for (int i = 0; i < 12; ++i)
+        bodies.append(f.signedBody({{QStringLiteral("username"), QStringLiteral("carol")},
+                                    {QStringLiteral("password"), QStringLiteral("guess-%1").arg(i)}}));
+    std::atomic<int> checked{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (const QByteArray &body : bodies)
+        threads.emplace_back([this, body, &checked, &refused] {
+            const QString said = LoopbackClient::post(QStringLiteral("127.0.0.30"), f.port(),
+                                                      QStringLiteral("/Api/User/login"), body)
+                                     .value(QStringLiteral("msg"))
+                                     .toString();
+            if (said == QStringLiteral("用户名或密码错误！"))
+                ++checked;
+            else if (said.startsWith(QStringLiteral("登录失败次数过多")))
+                ++refused;
+        });
+    for (auto &t : threads)
+        t.join();
+    QCOMPARE(checked.load(), 2); // the limit here
+    QCOMPARE(refused.load(), 10);
+
+    QVERIFY(!f.registerUser(QStringLiteral("CAROL"), QStringLiteral("another-secret")));
+    QVERIFY(!f.registerUser(QStringLiteral("ｃａｒｏｌ"), QStringLiteral("another-secret")));
+    QVERIFY(!f.registerUser(QStringLiteral("car\u00ADol"), QStringLiteral("another-secret")));
+    QCOMPARE(f.login(QStringLiteral("carol"), QStringLiteral("secret-carol")).size(), 64);
+
+    const QJsonObject log =
+        f.post(QStringLiteral("/Api/PcLog/uploadLog"),
+               {{QStringLiteral("content"), QStringLiteral("Debug: 日志\r\n").repeated(100)}});
+    QCOMPARE(log.value(QStringLiteral("msg")).toString(), QStringLiteral("日志上传成功！"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)

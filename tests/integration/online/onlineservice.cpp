@@ -1,4 +1,6 @@
 // The online client against a real mozhu-server process on a free loopback port.
+#include "core/app/atomicfile.h"
+#include "core/app/loghandler.h"
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
@@ -117,6 +119,7 @@ private slots:
     void webGroupRoundTrip();
     void logoutEndsTheSessionOnTheService();
     void rejectedTokenLogsOut();
+    void logSentAtCloseIsTakenWithOrWithoutSession();
     void announcedPackageIsCheckedOnDownload();
     void stoppedServiceKeepsTheAccount();
 
@@ -530,6 +533,31 @@ void TestOnlineService::rejectedTokenLogsOut()
     account_->login(kUser, kPassword);
     settle(account_.get());
     QVERIFY(onlineValues().loggedIn());
+}
+
+// The log goes to the service at close as it is, up to the program's own cap, logged in or not;
+// the service's answer is what lets the program drop the lines it sent.
+void TestOnlineService::logSentAtCloseIsTakenWithOrWithoutSession()
+{
+    QVERIFY(onlineValues().loggedIn());
+    const QString path = dir_.filePath(QStringLiteral("closing.log"));
+    const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
+    const QByteArray line =
+        (LogHandler::formatLine(QtDebugMsg, "mzwindow.cpp", 12, QStringLiteral("关闭窗口"), when) +
+         QStringLiteral("\r\n"))
+            .toUtf8();
+    QByteArray full;
+    while (full.size() + line.size() <= LogHandler::maxBytes)
+        full += line;
+    const QString token = onlineValues().token;
+    for (const bool session : {true, false}) {
+        QVERIFY(AtomicFile::write(path, session ? full : line + line));
+        onlineValues().token = session ? token : QString();
+        uploads_->uploadLog(path);
+        settle(uploads_.get());
+        QVERIFY2(!QFile::exists(path), session ? "with a session" : "without a session");
+    }
+    onlineValues().token = token;
 }
 
 void TestOnlineService::stoppedServiceKeepsTheAccount()
