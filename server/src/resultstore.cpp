@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QSet>
 
 namespace
 {
@@ -44,6 +43,7 @@ ResultStore::ResultStore(Database &db, const Clock &clock)
 bool ResultStore::addResult(const ResultEntry &e)
 {
     QSqlDatabase db = m_db.connection();
+    // The table's trigger updates the user's best (result_bests) in the same statement.
     return Sql::change(
                db,
                QStringLiteral(
@@ -62,27 +62,20 @@ QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 compe
 {
     QSqlDatabase db = m_db.connection();
     QSqlQuery q(db);
-    // Each user's best rows (more than one only on equal speeds) with his number of uploads,
-    // whatever the number of results on the text.
-    const QString select =
-        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads FROM results r "
-                       "JOIN (SELECT user_id, MAX(speed) AS best, COUNT(*) AS uploads FROM results "
-                       "WHERE %1 = ? GROUP BY user_id) b ON b.user_id = r.user_id AND r.speed = b.best "
-                       "JOIN users u ON u.id = r.user_id WHERE r.%1 = ? "
-                       "ORDER BY r.speed DESC, r.id ASC");
-    const bool ok =
-        competitionId > 0
-            ? Sql::exec(q, select.arg(QStringLiteral("competition_id")), {competitionId, competitionId})
-            : Sql::exec(q, select.arg(QStringLiteral("text_title")), {textTitle, textTitle});
     QVector<ResultEntry> out;
-    QSet<qint64> seen;
-    while (ok && q.next() && out.size() < limit) {
-        const qint64 user = q.value(QStringLiteral("user_id")).toLongLong();
-        if (seen.contains(user))
-            continue;
-        seen.insert(user);
-        out.append(entryFrom(q));
-        out.last().uploads = q.value(QStringLiteral("uploads")).toInt();
+    // Each user's best row with his number of uploads: as many rows read as shown.
+    if (Sql::exec(q,
+                  QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads "
+                                 "FROM result_bests b JOIN results r ON r.id = b.result_id "
+                                 "JOIN users u ON u.id = b.user_id "
+                                 "WHERE b.competition_id = ? AND b.text_title = ? "
+                                 "ORDER BY b.speed DESC, b.result_id ASC LIMIT ?"),
+                  {competitionId > 0 ? competitionId : 0, competitionId > 0 ? QString() : textTitle,
+                   qMax(0, limit)})) {
+        while (q.next()) {
+            out.append(entryFrom(q));
+            out.last().uploads = q.value(QStringLiteral("uploads")).toInt();
+        }
     }
     return out;
 }
@@ -91,8 +84,10 @@ double ResultStore::bestSpeed(qint64 userId, const QString &textTitle)
 {
     QSqlDatabase db = m_db.connection();
     const QVariant v =
-        Sql::scalar(db, QStringLiteral("SELECT MAX(speed) FROM results WHERE user_id = ? AND text_title = ?"),
-                    {userId, textTitle});
+        Sql::scalar(db,
+                    QStringLiteral("SELECT speed FROM result_bests WHERE competition_id = 0 AND "
+                                   "text_title = ? AND user_id = ?"),
+                    {textTitle, userId});
     return v.isNull() ? -1 : v.toDouble();
 }
 

@@ -30,6 +30,7 @@ public:
     bool terminate();
     bool isRunning() const;
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     int exitCode() const;
     /// Everything written to standard output and error so far.
     QByteArray output();
