@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 class ServiceConfig;
@@ -28,6 +29,12 @@ public:
 
     /// Closes and removes every connection this instance still has open.
     void removeConnections();
+
+    /// The calling thread's query for `sql` on `db`, prepared the first time and kept with the
+    /// connection, so that a statement run again is neither parsed nor (with PostgreSQL) prepared
+    /// and released again; null when `db` is not this thread's connection of a Database or the
+    /// statement does not prepare. The caller finishes it before the next use.
+    static QSqlQuery *statement(const QSqlDatabase &db, const QString &sql);
 
 private:
     QSqlDatabase open(const QString &name);

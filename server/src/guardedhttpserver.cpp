@@ -12,6 +12,15 @@ thread_local const ConnectionStream *currentStream = nullptr;
 
 const std::string busyReply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
                               "Content-Length: 11\r\nConnection: close\r\n\r\nServer busy";
+/// After these replies part of the request may still be unread: the connection ends rather than
+/// read the rest as the next request.
+bool mayHaveUnreadBody(const ConnectionStream &stream)
+{
+    const int status = stream.lastStatus();
+    return stream.timedOut() || stream.overBudget() || status == 400 || status == 408 || status == 411 ||
+           status == 413 || status == 414 || status == 431;
+}
+
 /// Ends the connection so that the last reply reaches the peer: closing with unread input would
 /// reset the connection and could discard the reply (a 413 or 503 sent before the request was
 /// read). What is still arriving is read and dropped for a moment.
@@ -81,9 +90,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
                 break;
             bool closed = false;
             served = process_request(stream, left == 1, closed, nullptr);
-            // After an error reply part of the request may still be unread: end the connection
-            // rather than read the rest as the next request.
-            if (!served || closed || stream.lastStatus() >= 400)
+            if (!served || closed || mayHaveUnreadBody(stream))
                 break;
         }
         currentStream = nullptr;
