@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "serviceconfig.h"
+#include "sqlitewriter.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -152,8 +153,33 @@ QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
     return nullptr;
 }
 
+SqliteWriter *Database::writer(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    for (ThreadConnection &entry : threadConnections.byDatabase) {
+        if (entry.name != name)
+            continue;
+        Database *d = entry.database;
+        if (d->isPostgres())
+            return nullptr;
+        QMutexLocker lock(&d->m_mutex);
+        if (!d->m_writer)
+            d->m_writer = std::make_unique<SqliteWriter>(*d);
+        return d->m_writer.get();
+    }
+    return nullptr;
+}
+
 void Database::removeConnections()
 {
+    // The writer first: it ends its own connection with its thread.
+    std::unique_ptr<SqliteWriter> writer;
+    {
+        QMutexLocker lock(&m_mutex);
+        writer.swap(m_writer);
+    }
+    writer.reset();
+
     threadConnections.byDatabase.remove(m_id);
     QSet<QString> names;
     {

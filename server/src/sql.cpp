@@ -1,12 +1,9 @@
 #include "sql.h"
 
 #include "database.h"
-#include <QHash>
-#include <QMutex>
-#include <QSqlDriver>
+#include "sqlitewriter.h"
 
 #include <QSqlError>
-#include <sqlite3.h>
 
 namespace
 {
@@ -20,45 +17,6 @@ bool isWrite(const QString &sql)
     return false;
 }
 
-/// Writers of one SQLite file in this process take turns here. SQLite lets one writer in at a
-/// time and makes the others sleep and retry (a millisecond and more each time), which under load
-/// cost many times the writes themselves. A statement inside an explicit transaction does not
-/// wait here: its transaction may already hold SQLite's lock, which a waiting writer would need.
-class SqliteWriteTurn
-{
-public:
-    SqliteWriteTurn(QSqlDatabase &db, bool write)
-    {
-        if (!write || db.driverName() != QLatin1String("QSQLITE"))
-            return;
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return;
-        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-        if (!connection || !sqlite3_get_autocommit(connection))
-            return;
-        static QMutex registryMutex;
-        static QHash<QString, QMutex *> byFile;
-        {
-            QMutexLocker lock(&registryMutex);
-            QMutex *&mutex = byFile[db.databaseName()];
-            if (!mutex)
-                mutex = new QMutex; // one per file for the life of the process
-            m_mutex = mutex;
-        }
-        m_mutex->lock();
-    }
-    ~SqliteWriteTurn()
-    {
-        if (m_mutex)
-            m_mutex->unlock();
-    }
-    SqliteWriteTurn(const SqliteWriteTurn &) = delete;
-    SqliteWriteTurn &operator=(const SqliteWriteTurn &) = delete;
-
-private:
-    QMutex *m_mutex = nullptr;
-};
 } // namespace
 
 namespace
@@ -84,7 +42,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 /// Runs `sql` on the thread's kept statement (or a new query when there is none), hands it to
 /// `read` and finishes it, which ends its read or write transaction.
 template <class Read>
-void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, bool write, Read read)
+void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
 {
     QSqlQuery *kept = Database::statement(db, sql);
     QSqlQuery own(db);
@@ -93,10 +51,23 @@ void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, b
         return;
     }
     QSqlQuery &q = kept ? *kept : own;
-    SqliteWriteTurn turn(db, write);
     if (run(q, sql, values))
         read(q);
     q.finish();
+}
+
+/// Runs a statement that may write: on an SQLite connection outside a transaction through the
+/// database's writer (its commit shared with other writes), else on `db`. False when the write's
+/// transaction did not commit.
+template <class Read>
+bool runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
+{
+    SqliteWriter *writer = SqliteWriter::autocommits(db) ? Database::writer(db) : nullptr;
+    if (!writer) {
+        runKept(db, sql, values, read);
+        return true;
+    }
+    return writer->run([&](QSqlDatabase &own) { runKept(own, sql, values, read); });
 }
 } // namespace
 
@@ -112,10 +83,14 @@ bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
 QSqlRecord Sql::one(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlRecord r;
-    runKept(db, sql, values, isWrite(sql), [&r](QSqlQuery &q) {
+    auto read = [&r](QSqlQuery &q) {
         if (q.next())
             r = q.record();
-    });
+    };
+    if (!isWrite(sql))
+        runKept(db, sql, values, read);
+    else if (!runWrite(db, sql, values, read))
+        r = QSqlRecord();
     return r;
 }
 
@@ -123,16 +98,21 @@ QVariant Sql::scalar(QSqlDatabase &db, const QString &sql, const QVariantList &v
                      const QVariant &fallback)
 {
     QVariant v = fallback;
-    runKept(db, sql, values, isWrite(sql), [&v](QSqlQuery &q) {
+    auto read = [&v](QSqlQuery &q) {
         if (q.next())
             v = q.value(0);
-    });
+    };
+    if (!isWrite(sql))
+        runKept(db, sql, values, read);
+    else if (!runWrite(db, sql, values, read))
+        v = fallback;
     return v;
 }
 
 int Sql::change(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     int changed = -1;
-    runKept(db, sql, values, true, [&changed](QSqlQuery &q) { changed = q.numRowsAffected(); });
+    if (!runWrite(db, sql, values, [&changed](QSqlQuery &q) { changed = q.numRowsAffected(); }))
+        changed = -1;
     return changed;
 }
