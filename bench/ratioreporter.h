@@ -25,7 +25,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nratio to reference (lower is faster):\n");
+        std::printf("\nratio to reference: time (lower is faster), and its inverse, throughput:\n");
         for (const auto &[name, time] : times_) {
             const auto slash = name.find('/');
             const std::string family = name.substr(0, slash);
@@ -34,7 +34,8 @@ public:
                 continue;
             const auto reference = times_.find("Reference" + rest);
             if (reference != times_.end() && reference->second > 0)
-                std::printf("  %-40s %10.4g\n", name.c_str(), time / reference->second);
+                std::printf("  %-40s %10.4g   throughput %8.3g\n", name.c_str(), time / reference->second,
+                            reference->second / time);
         }
     }
 

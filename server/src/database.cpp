@@ -1,8 +1,10 @@
 #include "database.h"
 
 #include "serviceconfig.h"
+#include "sqlitewriter.h"
 
 #include <QHash>
+#include <QSharedPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -13,18 +15,26 @@ namespace
 std::atomic<quint64> nextDatabaseId{1};
 }
 
+/// One connection of the current thread and the statements prepared on it.
+struct ThreadConnection {
+    Database *database = nullptr;
+    QString name;
+    QHash<QString, QSharedPointer<QSqlQuery>> statements;
+};
+
 /// The connections opened by the current thread, by database instance; removed at thread end.
 struct ThreadConnections {
-    QHash<quint64, QPair<Database *, QString>> byDatabase;
+    QHash<quint64, ThreadConnection> byDatabase;
     ~ThreadConnections()
     {
-        for (const auto &entry : qAsConst(byDatabase)) {
+        for (ThreadConnection &entry : byDatabase) {
+            entry.statements.clear(); // before their connection goes
             {
-                QSqlDatabase db = QSqlDatabase::database(entry.second, false);
+                QSqlDatabase db = QSqlDatabase::database(entry.name, false);
                 db.close();
             }
-            QSqlDatabase::removeDatabase(entry.second);
-            entry.first->forget(entry.second);
+            QSqlDatabase::removeDatabase(entry.name);
+            entry.database->forget(entry.name);
         }
     }
 };
@@ -51,7 +61,7 @@ QSqlDatabase Database::connection()
 {
     auto it = threadConnections.byDatabase.constFind(m_id);
     if (it != threadConnections.byDatabase.constEnd()) {
-        QSqlDatabase db = QSqlDatabase::database(it->second, false);
+        QSqlDatabase db = QSqlDatabase::database(it->name, false);
         if (db.isOpen())
             return db;
         if (db.open())
@@ -66,7 +76,7 @@ QSqlDatabase Database::connection()
         QMutexLocker lock(&m_mutex);
         m_names.insert(name);
     }
-    threadConnections.byDatabase.insert(m_id, qMakePair(this, name));
+    threadConnections.byDatabase.insert(m_id, ThreadConnection{this, name, {}});
     return open(name);
 }
 
@@ -118,8 +128,58 @@ void Database::forget(const QString &name)
     m_names.remove(name);
 }
 
+QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
+{
+    const QString name = db.connectionName();
+    for (ThreadConnection &entry : threadConnections.byDatabase) {
+        if (entry.name != name)
+            continue;
+        QSharedPointer<QSqlQuery> &q = entry.statements[sql];
+        if (!q) {
+            // The statements are the service's own texts, a bounded set; the bound guards
+            // against one built from data by mistake.
+            if (entry.statements.size() > 512) {
+                entry.statements.clear();
+                return statement(db, sql);
+            }
+            q = QSharedPointer<QSqlQuery>::create(db);
+            if (!q->prepare(sql)) {
+                entry.statements.remove(sql);
+                return nullptr;
+            }
+        }
+        return q.data();
+    }
+    return nullptr;
+}
+
+SqliteWriter *Database::writer(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    for (ThreadConnection &entry : threadConnections.byDatabase) {
+        if (entry.name != name)
+            continue;
+        Database *d = entry.database;
+        if (d->isPostgres())
+            return nullptr;
+        QMutexLocker lock(&d->m_mutex);
+        if (!d->m_writer)
+            d->m_writer = std::make_unique<SqliteWriter>(*d);
+        return d->m_writer.get();
+    }
+    return nullptr;
+}
+
 void Database::removeConnections()
 {
+    // The writer first: it ends its own connection with its thread.
+    std::unique_ptr<SqliteWriter> writer;
+    {
+        QMutexLocker lock(&m_mutex);
+        writer.swap(m_writer);
+    }
+    writer.reset();
+
     threadConnections.byDatabase.remove(m_id);
     QSet<QString> names;
     {

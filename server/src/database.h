@@ -4,9 +4,12 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <memory>
 
 class ServiceConfig;
+class SqliteWriter;
 
 /// Hands every thread its own connection (Qt SQL connections must stay in the thread that
 /// opened them). The connection is named after the database instance and the thread, cached
@@ -29,6 +32,15 @@ public:
     /// Closes and removes every connection this instance still has open.
     void removeConnections();
 
+    /// The calling thread's query for `sql` on `db`, prepared the first time and kept with the
+    /// connection, so that a statement run again is neither parsed nor (with PostgreSQL) prepared
+    /// and released again; null when `db` is not this thread's connection of a Database or the
+    /// statement does not prepare. The caller finishes it before the next use.
+    static QSqlQuery *statement(const QSqlDatabase &db, const QString &sql);
+    /// The writer of the Database whose connection on this thread is `db` (started on first use),
+    /// when that is an SQLite database; null otherwise.
+    static SqliteWriter *writer(const QSqlDatabase &db);
+
 private:
     QSqlDatabase open(const QString &name);
     void forget(const QString &name);
@@ -41,4 +53,5 @@ private:
     mutable QMutex m_mutex;
     QSet<QString> m_names;
     QString m_lastError;
+    std::unique_ptr<SqliteWriter> m_writer; ///< under m_mutex
 };

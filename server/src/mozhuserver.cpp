@@ -4,6 +4,7 @@
 #include "apirouter.h"
 #include "challengeapi.h"
 #include "credentials.h"
+#include "guardedhttpserver.h"
 #include "pagecontroller.h"
 #include "servicecontext.h"
 #include "textapi.h"
@@ -32,7 +33,6 @@ MozhuServer::MozhuServer(const ServiceConfig &config, const Clock &clock)
     : m_context(std::make_unique<ServiceContext>(config, clock))
     , m_router(std::make_unique<ApiRouter>(*m_context))
     , m_pages(std::make_unique<PageController>(*m_context))
-    , m_http(std::make_unique<httplib::Server>())
 {
     AccountApi::registerRoutes(*m_router, *m_context);
     UploadApi::registerRoutes(*m_router, *m_context);
@@ -49,11 +49,21 @@ bool MozhuServer::start(QString *error)
 {
     if (!m_context->prepare(error))
         return false;
-    setupRoutes();
     const ServiceConfig &cfg = m_context->config;
-    const size_t threads = size_t(cfg.workerThreads);
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    GuardedHttpServer::Limits limits;
+    limits.threads = cfg.workerThreads;
+    limits.maxThreads = cfg.maxWorkerThreads;
+    limits.perAddress = cfg.maxConnectionsPerAddress;
+    limits.request.ioTimeout = std::chrono::seconds(10);
+    limits.request.requestTimeout = std::chrono::seconds(cfg.requestTimeoutSecs);
+    // The body and room for the request line and headers.
+    limits.request.requestBytes = size_t(cfg.maxBodyBytes) + 64 * 1024;
+    auto http = std::make_unique<GuardedHttpServer>(limits);
+    GuardedHttpServer *guarded = http.get();
+    m_http = std::move(http);
+    setupRoutes();
     m_http->set_tcp_nodelay(true);
+    m_http->set_keep_alive_max_count(1000);
     // The library's default options add SO_REUSEPORT, with which a second service on the same
     // port would start silently and take part of the traffic; binding must fail instead.
     m_http->set_socket_options([](socket_t sock) {
@@ -68,11 +78,7 @@ bool MozhuServer::start(QString *error)
             std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
             std::fflush(stdout);
         });
-    const std::string hostName = cfg.host.toStdString();
-    if (cfg.port == 0)
-        m_port = m_http->bind_to_any_port(hostName);
-    else
-        m_port = m_http->bind_to_port(hostName, cfg.port) ? cfg.port : -1;
+    m_port = guarded->bind(cfg.host.toStdString(), cfg.port);
     if (m_port <= 0) {
         *error = QStringLiteral("cannot listen on %1:%2 (address in use or not available)")
                      .arg(cfg.host)
@@ -134,6 +140,11 @@ void MozhuServer::setupRoutes()
                 [this](const Request &req, Response &res) { servePage(req, res); });
     m_http->Get(R"(/([^/]+))", [this](const Request &req, Response &res) { serveDownload(req, res); });
     m_http->set_error_handler([](const Request &req, Response &res) {
+        // The library reports a request it could not finish reading as 400; say why.
+        if (GuardedHttpServer::requestOverBudget())
+            res.status = 413;
+        else if (GuardedHttpServer::requestTimedOut())
+            res.status = 408;
         if (!res.body.empty())
             return;
         if (req.path.find("/Api/") != std::string::npos)

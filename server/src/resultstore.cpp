@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QSet>
 
 namespace
 {
@@ -15,22 +14,48 @@ QString json(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-ResultEntry entryFrom(const QSqlQuery &q)
+/// Column positions of a result or record row, found once per query: a look-up by name builds the
+/// whole record each time, which made a ranking page of 200 rows cost milliseconds.
+struct Columns {
+    explicit Columns(const QSqlRecord &r)
+        : userId(r.indexOf(QStringLiteral("user_id")))
+        , username(r.indexOf(QStringLiteral("username")))
+        , sectName(r.indexOf(QStringLiteral("sect_name")))
+        , specialTitle(r.indexOf(QStringLiteral("special_title")))
+        , textTitle(r.indexOf(QStringLiteral("text_title")))
+        , speed(r.indexOf(QStringLiteral("speed")))
+        , keystrokes(r.indexOf(QStringLiteral("keystrokes")))
+        , maChang(r.indexOf(QStringLiteral("ma_chang")))
+        , wordNum(r.indexOf(QStringLiteral("word_num")))
+        , metrics(r.indexOf(QStringLiteral("metrics")))
+        , typingOverTime(r.indexOf(QStringLiteral("typing_over_time")))
+        , inputMethod(r.indexOf(QStringLiteral("input_method")))
+        , createdAt(r.indexOf(QStringLiteral("created_at")))
+        , uploads(r.indexOf(QStringLiteral("uploads")))
+    {
+    }
+    int userId, username, sectName, specialTitle, textTitle, speed, keystrokes, maChang, wordNum, metrics,
+        typingOverTime, inputMethod, createdAt, uploads;
+};
+
+ResultEntry entryFrom(const QSqlQuery &q, const Columns &c)
 {
     ResultEntry e;
-    e.userId = q.value(QStringLiteral("user_id")).toLongLong();
-    e.username = q.value(QStringLiteral("username")).toString();
-    e.sectName = q.value(QStringLiteral("sect_name")).toString();
-    e.specialTitle = q.value(QStringLiteral("special_title")).toString();
-    e.textTitle = q.value(QStringLiteral("text_title")).toString();
-    e.speed = q.value(QStringLiteral("speed")).toDouble();
-    e.keystrokes = q.value(QStringLiteral("keystrokes")).toDouble();
-    e.maChang = q.value(QStringLiteral("ma_chang")).toDouble();
-    e.wordNum = q.value(QStringLiteral("word_num")).toInt();
-    e.metrics = QJsonDocument::fromJson(q.value(QStringLiteral("metrics")).toString().toUtf8()).object();
-    e.typingOverTime = q.value(QStringLiteral("typing_over_time")).toLongLong();
-    e.inputMethod = q.value(QStringLiteral("input_method")).toString();
-    e.createdAt = q.value(QStringLiteral("created_at")).toLongLong();
+    e.userId = q.value(c.userId).toLongLong();
+    e.username = q.value(c.username).toString();
+    e.sectName = q.value(c.sectName).toString();
+    e.specialTitle = q.value(c.specialTitle).toString();
+    e.textTitle = q.value(c.textTitle).toString();
+    e.speed = q.value(c.speed).toDouble();
+    e.keystrokes = q.value(c.keystrokes).toDouble();
+    e.maChang = q.value(c.maChang).toDouble();
+    e.wordNum = q.value(c.wordNum).toInt();
+    e.metrics = QJsonDocument::fromJson(q.value(c.metrics).toString().toUtf8()).object();
+    e.typingOverTime = q.value(c.typingOverTime).toLongLong();
+    e.inputMethod = q.value(c.inputMethod).toString();
+    e.createdAt = q.value(c.createdAt).toLongLong();
+    if (c.uploads >= 0)
+        e.uploads = q.value(c.uploads).toInt();
     return e;
 }
 } // namespace
@@ -44,6 +69,7 @@ ResultStore::ResultStore(Database &db, const Clock &clock)
 bool ResultStore::addResult(const ResultEntry &e)
 {
     QSqlDatabase db = m_db.connection();
+    // The table's trigger updates the user's best (result_bests) in the same statement.
     return Sql::change(
                db,
                QStringLiteral(
@@ -62,27 +88,19 @@ QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 compe
 {
     QSqlDatabase db = m_db.connection();
     QSqlQuery q(db);
-    // Each user's best rows (more than one only on equal speeds) with his number of uploads,
-    // whatever the number of results on the text.
-    const QString select =
-        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads FROM results r "
-                       "JOIN (SELECT user_id, MAX(speed) AS best, COUNT(*) AS uploads FROM results "
-                       "WHERE %1 = ? GROUP BY user_id) b ON b.user_id = r.user_id AND r.speed = b.best "
-                       "JOIN users u ON u.id = r.user_id WHERE r.%1 = ? "
-                       "ORDER BY r.speed DESC, r.id ASC");
-    const bool ok =
-        competitionId > 0
-            ? Sql::exec(q, select.arg(QStringLiteral("competition_id")), {competitionId, competitionId})
-            : Sql::exec(q, select.arg(QStringLiteral("text_title")), {textTitle, textTitle});
     QVector<ResultEntry> out;
-    QSet<qint64> seen;
-    while (ok && q.next() && out.size() < limit) {
-        const qint64 user = q.value(QStringLiteral("user_id")).toLongLong();
-        if (seen.contains(user))
-            continue;
-        seen.insert(user);
-        out.append(entryFrom(q));
-        out.last().uploads = q.value(QStringLiteral("uploads")).toInt();
+    // Each user's best row with his number of uploads: as many rows read as shown.
+    if (Sql::exec(q,
+                  QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads "
+                                 "FROM result_bests b JOIN results r ON r.id = b.result_id "
+                                 "JOIN users u ON u.id = b.user_id "
+                                 "WHERE b.competition_id = ? AND b.text_title = ? "
+                                 "ORDER BY b.speed DESC, b.result_id ASC LIMIT ?"),
+                  {competitionId > 0 ? competitionId : 0, competitionId > 0 ? QString() : textTitle,
+                   qMax(0, limit)})) {
+        const Columns columns(q.record());
+        while (q.next())
+            out.append(entryFrom(q, columns));
     }
     return out;
 }
@@ -91,8 +109,10 @@ double ResultStore::bestSpeed(qint64 userId, const QString &textTitle)
 {
     QSqlDatabase db = m_db.connection();
     const QVariant v =
-        Sql::scalar(db, QStringLiteral("SELECT MAX(speed) FROM results WHERE user_id = ? AND text_title = ?"),
-                    {userId, textTitle});
+        Sql::scalar(db,
+                    QStringLiteral("SELECT speed FROM result_bests WHERE competition_id = 0 AND "
+                                   "text_title = ? AND user_id = ?"),
+                    {textTitle, userId});
     return v.isNull() ? -1 : v.toDouble();
 }
 
@@ -119,8 +139,9 @@ QVector<ResultEntry> ResultStore::records(qint64 userId, int limit)
             QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title FROM records r "
                            "JOIN users u ON u.id = r.user_id WHERE r.user_id = ? ORDER BY r.id DESC LIMIT ?"),
             {userId, limit})) {
+        const Columns columns(q.record());
         while (q.next())
-            out.append(entryFrom(q));
+            out.append(entryFrom(q, columns));
     }
     return out;
 }

@@ -197,6 +197,56 @@ bool keyLoginsAndBoundLogs(QSqlDatabase &db, bool pg)
          QStringLiteral("CREATE TABLE log_quotas (subject TEXT PRIMARY KEY, bytes BIGINT NOT NULL, "
                         "window_start BIGINT NOT NULL)"),
          QStringLiteral("CREATE INDEX log_quotas_by_start ON log_quotas (window_start)")});
+/// Each user's best result and number of uploads per text (competition_id 0) and per competition
+/// (text_title empty), so a ranking reads as many rows as it shows however many results there
+/// are. A trigger keeps it with every insert into results, whoever makes it; the results already
+/// stored fill it first.
+bool createResultBests(QSqlDatabase &db, bool pg)
+{
+    // The best row is the fastest, the earliest of equal ones (also when uploads commit out of
+    // order).
+    const QString upsert = QStringLiteral(
+        "INSERT INTO result_bests (competition_id, text_title, user_id, result_id, speed, uploads) "
+        "SELECT %1, %2, NEW.user_id, NEW.id, NEW.speed, 1 WHERE %3 "
+        "ON CONFLICT (competition_id, text_title, user_id) DO UPDATE SET "
+        "result_id = CASE WHEN %4 THEN excluded.result_id ELSE result_bests.result_id END, "
+        "speed = CASE WHEN %4 THEN excluded.speed ELSE result_bests.speed END, "
+        "uploads = result_bests.uploads + 1;");
+    const QString better =
+        QStringLiteral("excluded.speed > result_bests.speed OR (excluded.speed = "
+                       "result_bests.speed AND excluded.result_id < result_bests.result_id)");
+    const QString body =
+        upsert.arg(QStringLiteral("0"), QStringLiteral("NEW.text_title"), QStringLiteral("TRUE"), better) +
+        ' ' +
+        upsert.arg(QStringLiteral("NEW.competition_id"), QStringLiteral("''"),
+                   QStringLiteral("NEW.competition_id IS NOT NULL"), better);
+    const QStringList trigger =
+        pg ? QStringList{QStringLiteral("CREATE FUNCTION result_bests_add() RETURNS trigger AS $$ BEGIN ") +
+                             body + QStringLiteral(" RETURN NULL; END $$ LANGUAGE plpgsql"),
+                         QStringLiteral("CREATE TRIGGER results_keep_bests AFTER INSERT ON results "
+                                        "FOR EACH ROW EXECUTE FUNCTION result_bests_add()")}
+           : QStringList{QStringLiteral("CREATE TRIGGER results_keep_bests AFTER INSERT ON results BEGIN ") +
+                         body + QStringLiteral(" END")};
+    const QString fill = QStringLiteral(
+        "INSERT INTO result_bests (competition_id, text_title, user_id, result_id, speed, uploads) "
+        "SELECT %1, %2, r.user_id, MIN(r.id), b.best, b.uploads FROM results r "
+        "JOIN (SELECT %3 AS scope, user_id, MAX(speed) AS best, COUNT(*) AS uploads FROM results "
+        "WHERE %4 GROUP BY %3, user_id) b ON b.scope = r.%3 AND b.user_id = r.user_id AND r.speed = b.best "
+        "GROUP BY r.%3, r.user_id, b.best, b.uploads");
+    return run(db, pg,
+               QStringList{
+                   QStringLiteral("CREATE TABLE result_bests (competition_id BIGINT NOT NULL, "
+                                  "text_title TEXT NOT NULL, user_id BIGINT NOT NULL REFERENCES users(id), "
+                                  "result_id BIGINT NOT NULL REFERENCES results(id), "
+                                  "speed DOUBLE PRECISION NOT NULL, uploads INTEGER NOT NULL, "
+                                  "PRIMARY KEY (competition_id, text_title, user_id))"),
+                   QStringLiteral("CREATE INDEX result_bests_by_speed ON result_bests "
+                                  "(competition_id, text_title, speed DESC, result_id)"),
+                   fill.arg(QStringLiteral("0"), QStringLiteral("r.text_title"), QStringLiteral("text_title"),
+                            QStringLiteral("TRUE")),
+                   fill.arg(QStringLiteral("r.competition_id"), QStringLiteral("''"),
+                            QStringLiteral("competition_id"), QStringLiteral("competition_id IS NOT NULL"))} +
+                   trigger);
 }
 
 } // namespace
@@ -212,6 +262,7 @@ const std::vector<Schema::Migration> &Schema::migrations()
         {6, QStringLiteral("comparison keys of account names"), addNameKeys},
         {7, QStringLiteral("keyed login failures, known login addresses and bounded client logs"),
          keyLoginsAndBoundLogs},
+        {8, QStringLiteral("best results per user for rankings"), createResultBests},
     };
     return list;
 }

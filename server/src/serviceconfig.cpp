@@ -41,6 +41,12 @@ bool ServiceConfig::parseArguments(const QStringList &args, QString *error)
             host = value;
         else if (opt == QLatin1String("--threads"))
             ok = toInt(value, &workerThreads) && workerThreads > 0;
+        else if (opt == QLatin1String("--max-threads"))
+            ok = toInt(value, &maxWorkerThreads) && maxWorkerThreads > 0;
+        else if (opt == QLatin1String("--per-address"))
+            ok = toInt(value, &maxConnectionsPerAddress) && maxConnectionsPerAddress >= 0;
+        else if (opt == QLatin1String("--request-timeout"))
+            ok = toInt(value, &requestTimeoutSecs) && requestTimeoutSecs > 0;
         else if (opt == QLatin1String("--db")) {
             dbDriver = QStringLiteral("QSQLITE");
             sqliteFile = value;
@@ -121,8 +127,8 @@ QString ServiceConfig::usage()
     return QStringLiteral(
         "usage: mozhu-server [--port N] [--host ADDR] [--db FILE.sqlite | --pg \"host=.. dbname=.. "
         "user=..\"]\n"
-        "                    [--data DIR] [--texts DIR] [--threads N] [--sign-salt TEXT] [--result-key "
-        "DIGITS]\n"
+        "                    [--data DIR] [--texts DIR] [--threads N] [--max-threads N] [--per-address N]\n"
+        "                    [--request-timeout SECS] [--sign-salt TEXT] [--result-key DIGITS]\n"
         "                    [--new-version vX.Y] [--update-status N] [--obsolete v1,v2]\n"
         "                    [--max-body BYTES] [--time-window SECS] [--token-days N] [--login-limit N]\n"
         "                    [--codes 86.txt] [--codes98 98.txt] [--public-url https://HOST]\n"

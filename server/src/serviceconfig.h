@@ -12,6 +12,14 @@ public:
     QString host = QStringLiteral("127.0.0.1");
     int port = 8765; ///< 0 picks a free port (tests)
     int workerThreads = 8;
+    /// Worker threads never exceed this, however many connections wait. With PostgreSQL each may
+    /// hold a connection, so keep it below the cluster's max_connections.
+    int maxWorkerThreads = 64;
+    /// Connections one peer address may hold at once (0: no limit); keeps one peer from taking
+    /// every worker. Behind a reverse proxy every client has the proxy's address: raise it or 0.
+    int maxConnectionsPerAddress = 32;
+    /// From a request's first byte until its body has been read; a slower request is cut (408).
+    int requestTimeoutSecs = 30;
     /// One line per request on standard output: method, path (never the query, which may hold a
     /// token), status.
     bool accessLog = false;
@@ -78,6 +86,7 @@ public:
     QString sectChallengeRule;
 
     /// Reads "--port N", "--host H", "--db FILE", "--pg OPTIONS", "--data DIR", "--texts DIR", "--threads N",
+    /// "--max-threads N", "--per-address N", "--request-timeout SECS",
     /// "--sign-salt S", "--result-key K", "--new-version V", "--update-status N",
     /// "--obsolete V1,V2", "--max-body BYTES", "--time-window SECS", "--token-days N",
     /// "--login-limit N", "--codes FILE", "--codes98 FILE", "--public-url URL", "--log-quota BYTES",

@@ -1,19 +1,36 @@
 #include "sql.h"
 
+#include "database.h"
+#include "sqlitewriter.h"
+
 #include <QSqlError>
 
-bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
+namespace
 {
-    if (!q.prepare(sql)) {
-        qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
-        return false;
+bool isWrite(const QString &sql)
+{
+    const QStringRef verb = sql.leftRef(sql.indexOf(QLatin1Char(' '))).trimmed();
+    for (const char *w : {"INSERT", "UPDATE", "DELETE", "REPLACE"}) {
+        if (verb.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
     }
-    for (const QVariant &v : values) {
+    return false;
+}
+
+} // namespace
+
+namespace
+{
+/// Binds `values` in order to a prepared query and runs it; logs and returns false on error.
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
         // A null QString would bind as SQL NULL; texts are stored as empty strings instead.
         if (v.userType() == QMetaType::QString && v.toString().isNull())
-            q.addBindValue(QString(QLatin1String("")));
+            q.bindValue(i, QString(QLatin1String("")));
         else
-            q.addBindValue(v);
+            q.bindValue(i, v);
     }
     if (!q.exec()) {
         qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
@@ -22,25 +39,80 @@ bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return true;
 }
 
+/// Runs `sql` on the thread's kept statement (or a new query when there is none), hands it to
+/// `read` and finishes it, which ends its read or write transaction.
+template <class Read>
+void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
+{
+    QSqlQuery *kept = Database::statement(db, sql);
+    QSqlQuery own(db);
+    if (!kept && !own.prepare(sql)) {
+        qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(own.lastError().text()));
+        return;
+    }
+    QSqlQuery &q = kept ? *kept : own;
+    if (run(q, sql, values))
+        read(q);
+    q.finish();
+}
+
+/// Runs a statement that may write: on an SQLite connection outside a transaction through the
+/// database's writer (its commit shared with other writes), else on `db`. False when the write's
+/// transaction did not commit.
+template <class Read>
+bool runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
+{
+    SqliteWriter *writer = SqliteWriter::autocommits(db) ? Database::writer(db) : nullptr;
+    if (!writer) {
+        runKept(db, sql, values, read);
+        return true;
+    }
+    return writer->run([&](QSqlDatabase &own) { runKept(own, sql, values, read); });
+}
+} // namespace
+
+bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    if (!q.prepare(sql)) {
+        qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return run(q, sql, values);
+}
+
 QSqlRecord Sql::one(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    if (exec(q, sql, values) && q.next())
-        return q.record();
-    return QSqlRecord();
+    QSqlRecord r;
+    auto read = [&r](QSqlQuery &q) {
+        if (q.next())
+            r = q.record();
+    };
+    if (!isWrite(sql))
+        runKept(db, sql, values, read);
+    else if (!runWrite(db, sql, values, read))
+        r = QSqlRecord();
+    return r;
 }
 
 QVariant Sql::scalar(QSqlDatabase &db, const QString &sql, const QVariantList &values,
                      const QVariant &fallback)
 {
-    QSqlQuery q(db);
-    if (exec(q, sql, values) && q.next())
-        return q.value(0);
-    return fallback;
+    QVariant v = fallback;
+    auto read = [&v](QSqlQuery &q) {
+        if (q.next())
+            v = q.value(0);
+    };
+    if (!isWrite(sql))
+        runKept(db, sql, values, read);
+    else if (!runWrite(db, sql, values, read))
+        v = fallback;
+    return v;
 }
 
 int Sql::change(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    return exec(q, sql, values) ? q.numRowsAffected() : -1;
+    int changed = -1;
+    if (!runWrite(db, sql, values, [&changed](QSqlQuery &q) { changed = q.numRowsAffected(); }))
+        changed = -1;
+    return changed;
 }

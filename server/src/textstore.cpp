@@ -169,13 +169,25 @@ Competition TextStore::competition(int kind, const QString &groupNumber)
 
 Competition TextStore::competitionById(qint64 id)
 {
+    // Ids start at 1: "none" (0) needs no query.
+    return id > 0 ? competitionWhere(QStringLiteral("c.id = ?"), id) : Competition();
+}
+
+Competition TextStore::competitionByName(const QString &name)
+{
+    return competitionWhere(QStringLiteral("c.name = ?"), name);
+}
+
+Competition TextStore::competitionWhere(const QString &condition, const QVariant &value)
+{
     QSqlDatabase db = m_db.connection();
     const QSqlRecord r =
         Sql::one(db,
                  QStringLiteral(
                      "SELECT c.id, c.kind, c.group_number, c.period, c.name, t.content, c.tips, c.skill_key "
-                     "FROM competitions c JOIN texts t ON t.id = c.text_id WHERE c.id = ?"),
-                 {id});
+                     "FROM competitions c JOIN texts t ON t.id = c.text_id WHERE ") +
+                     condition,
+                 {value});
     Competition c;
     if (r.isEmpty())
         return c;
@@ -188,14 +200,6 @@ Competition TextStore::competitionById(qint64 id)
     c.tips = r.value(6).toString();
     c.skillKey = r.value(7).toString();
     return c;
-}
-
-Competition TextStore::competitionByName(const QString &name)
-{
-    QSqlDatabase db = m_db.connection();
-    return competitionById(
-        Sql::scalar(db, QStringLiteral("SELECT id FROM competitions WHERE name = ?"), {name}, 0)
-            .toLongLong());
 }
 
 Competition TextStore::existingCompetition(int kind, const QString &groupNumber, int period)

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 class Database;
@@ -64,6 +65,8 @@ public:
     bool airdropClaimed(qint64 airdropId, qint64 userId);
 
 private:
+    /// The competition matching `condition` (on `c`, one placeholder), or an invalid one.
+    Competition competitionWhere(const QString &condition, const QVariant &value);
     /// A text for a new competition or airdrop: with `queuedFirst` the oldest competition text
     /// not used yet, else (and when none is left) an article chosen by day and `salt`.
     qint64 pickText(int salt, bool queuedFirst);

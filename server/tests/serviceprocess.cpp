@@ -57,6 +57,13 @@ bool ServiceProcess::terminate()
     return waitForExit();
 }
 
+bool ServiceProcess::kill()
+{
+    m_client.reset();
+    ::kill(pid_t(m_process.processId()), SIGKILL);
+    return waitForExit();
+}
+
 bool ServiceProcess::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;

@@ -28,6 +28,8 @@ public:
     bool waitForExit();
     /// SIGTERM and wait; false when it did not stop in time.
     bool terminate();
+    /// SIGKILL, as a crash or an impatient administrator ends it, and wait.
+    bool kill();
     bool isRunning() const;
     int port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <atomic>
 #include <httplib.h>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 class tst_ServerProcess : public QObject
@@ -24,6 +26,7 @@ private slots:
     void recordsCsvOfAUserWithResults();
     void secondServiceOnTheSamePortRefused();
     void readOnlyDatabaseRefused();
+    void acceptedUploadsSurviveKill();
 
 private:
     /// The page query the program signs for a logged-in user.
@@ -232,6 +235,62 @@ void tst_ServerProcess::readOnlyDatabaseRefused()
     QCOMPARE(service.exitCode(), 1);
     QVERIFY2(service.output().contains("mozhu-server: the database is read-only"),
              service.output().constData());
+}
+
+// Every upload the service has accepted is there after SIGKILL, however many were sent at once
+// (they share commits, and none is answered before its commit).
+void tst_ServerProcess::acceptedUploadsSurviveKill()
+{
+    QTemporaryDir dir;
+    const QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
+                                   QStringLiteral("--db"),   dir.filePath(QStringLiteral("m.sqlite")),
+                                   QStringLiteral("--data"), dir.path()};
+    ServiceProcess service;
+    QVERIFY2(service.start(arguments), service.output().constData());
+    const QString token = service.newUser(QStringLiteral("坚持者"), QStringLiteral("kill-secret"));
+    QVERIFY(!token.isEmpty());
+    const int clients = 4, perClient = 25;
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", service.port());
+            client.set_keep_alive(true);
+            for (int i = 0; i < perClient; ++i) {
+                const QByteArray body = ServiceProcess::signedBody(
+                    {{QStringLiteral("textTitle"), QStringLiteral("爱莲说")},
+                     {QStringLiteral("speed"), QStringLiteral("%1.00").arg(50 + c * perClient + i)},
+                     {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+                     {QStringLiteral("maChang"), QStringLiteral("2.10")},
+                     {QStringLiteral("wordNum"), QStringLiteral("100")},
+                     {QStringLiteral("typingOverTime"), QString::number(c * 1000 + i)},
+                     {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}},
+                    token);
+                auto res = client.Post("/index.php/Api/Rank/uploadResult", body.toStdString(),
+                                       "application/x-www-form-urlencoded");
+                if (res && res->status == 200 && res->body.find("\"error\":0") != std::string::npos)
+                    ++accepted;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    QCOMPARE(accepted.load(), clients * perClient);
+    QVERIFY(service.kill());
+    ServiceProcess again;
+    QVERIFY2(again.start(arguments), again.output().constData());
+    int status = 0;
+    const QString page = QString::fromUtf8(again.get(
+        QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=%E7%88%B1%E8%8E%B2%E8%AF%B4"), &status));
+    QCOMPARE(status, 200);
+    // The user's best and his number of uploads.
+    QVERIFY2(
+        page.contains(
+            QStringLiteral("<td>坚持者</td><td>%1.00</td><td>6.50</td><td>2.10</td><td>100</td><td>%2</td>")
+                .arg(50 + clients * perClient - 1)
+                .arg(clients * perClient)),
+        qPrintable(page));
+    QVERIFY(again.terminate());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerProcess)

@@ -1,9 +1,12 @@
 // Results over HTTP: the upload rules, rankings, competitions, cloud groups, challenges, airdrops.
+#include "schema.h"
 #include "servicefixture.h"
 
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QtTest>
 #include <atomic>
 #include <httplib.h>
@@ -59,6 +62,9 @@ private slots:
     void airdropChallenge();
     void concurrentUploadsAllLand();
     void rankingSeesPastManyUploads();
+    void rankingKeepsEachUsersBest_data();
+    void rankingKeepsEachUsersBest();
+    void storedResultsFillTheBests();
 
 private:
     QJsonObject upload(const Params &p, const QString &token)
@@ -488,6 +494,121 @@ void tst_ServerUpload::rankingSeesPastManyUploads()
     QVERIFY(page.contains(QStringLiteral("<td>1</td><td>diligent</td><td>199.00</td>")));
     QVERIFY(page.contains(QStringLiteral("<td>100</td><td>6000</td>")));
     QVERIFY2(page.contains(QStringLiteral("<td>2</td><td>casual</td><td>99.00</td>")), qPrintable(page));
+}
+
+void tst_ServerUpload::rankingKeepsEachUsersBest_data()
+{
+    QTest::addColumn<QStringList>("uploads");  ///< "user speed", in upload order
+    QTest::addColumn<QStringList>("expected"); ///< "user speed uploads", in ranking order
+    QTest::newRow("best of several") << QStringList{"a 80.00", "a 95.50", "a 90.00"}
+                                     << QStringList{"a 95.50 3"};
+    QTest::newRow("faster user first")
+        << QStringList{"a 80.00", "b 120.00", "a 100.00"} << QStringList{"b 120.00 1", "a 100.00 2"};
+    QTest::newRow("equal speeds: earlier first")
+        << QStringList{"b 100.00", "a 100.00"} << QStringList{"b 100.00 1", "a 100.00 1"};
+    QTest::newRow("equal best again keeps its place")
+        << QStringList{"a 100.00", "b 100.00", "a 100.00", "b 99.00"}
+        << QStringList{"a 100.00 2", "b 100.00 2"};
+}
+
+// The ranking page: one row per user with his best speed and his number of uploads, fastest
+// first, the earlier of equal speeds first.
+void tst_ServerUpload::rankingKeepsEachUsersBest()
+{
+    QFETCH(QStringList, uploads);
+    QFETCH(QStringList, expected);
+    const QString title = QStringLiteral("桃花源记");
+    // Users of this row only, so rows do not see each other.
+    static int rowNumber = 0;
+    const QString prefix = QStringLiteral("rank%1x").arg(++rowNumber);
+    QMap<QString, QString> tokens;
+    for (const QString &u : uploads) {
+        const QStringList parts = u.split(' ');
+        const QString name = prefix + parts.at(0);
+        if (!tokens.contains(name))
+            tokens.insert(name, f.newUser(name));
+        QVERIFY(!tokens.value(name).isEmpty());
+        QCOMPARE(code(upload(result(title, parts.at(1)), tokens.value(name))), 0);
+    }
+    const QString page =
+        QString::fromUtf8(f.get(QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(title))));
+    const QRegularExpression row(
+        QStringLiteral("<tr><td>\\d+</td><td>([^<]+)</td><td>([^<]+)</td><td>[^<]*</td>"
+                       "<td>[^<]*</td><td>[^<]*</td><td>(\\d+)</td>"));
+    QStringList shown;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).startsWith(prefix))
+            shown << QStringLiteral("%1 %2 %3")
+                         .arg(m.captured(1).mid(prefix.size()), m.captured(2), m.captured(3));
+    }
+    QCOMPARE(shown, expected);
+}
+
+// A database from before the rankings kept each user's best gets them from its stored results,
+// and every insert afterwards keeps them, per text and per competition.
+void tst_ServerUpload::storedResultsFillTheBests()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bests"));
+        db.setDatabaseName(f.dir.filePath(QStringLiteral("bests.sqlite")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, "
+                                      "name TEXT NOT NULL, applied_at BIGINT NOT NULL)")));
+        for (const Schema::Migration &m : Schema::migrations()) {
+            if (m.name == QLatin1String("best results per user for rankings"))
+                break;
+            QVERIFY(m.apply(db, false));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1, 'old', 0)").arg(m.version)));
+        }
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
+                                      "VALUES ('u1', 'x', 0, ''), ('u2', 'x', 0, '')")));
+        auto insert = [&q](int user, const char *title, int competition, double speed) {
+            return q.exec(QStringLiteral("INSERT INTO results (user_id, text_title, competition_id, speed, "
+                                         "keystrokes, ma_chang, word_num, wrong_num, typing_time, metrics, "
+                                         "typing_over_time, is_first_submit, skill_hit_num, created_at) "
+                                         "VALUES (%1, '%2', %3, %4, 0, 0, 1, 0, '', '{}', 0, 0, 0, 0)")
+                              .arg(user)
+                              .arg(QString::fromLatin1(title),
+                                   competition ? QString::number(competition) : QStringLiteral("NULL"))
+                              .arg(speed));
+        };
+        QVERIFY(insert(1, "T", 0, 100)); // 1
+        QVERIFY(insert(1, "T", 0, 120)); // 2
+        QVERIFY(insert(2, "T", 7, 120)); // 3
+        QVERIFY(insert(1, "T", 7, 90));  // 4
+        QVERIFY(insert(2, "T", 0, 120)); // 5
+        QVERIFY(insert(1, "U", 0, 50));  // 6
+        auto bests = [&q] {
+            QStringList out;
+            if (!q.exec(
+                    QStringLiteral("SELECT competition_id, text_title, user_id, result_id, speed, uploads "
+                                   "FROM result_bests ORDER BY competition_id, text_title, user_id")))
+                return QStringList{q.lastError().text()};
+            while (q.next())
+                out << QStringLiteral("%1 '%2' u%3 #%4 %5 %6")
+                           .arg(q.value(0).toInt())
+                           .arg(q.value(1).toString())
+                           .arg(q.value(2).toInt())
+                           .arg(q.value(3).toInt())
+                           .arg(q.value(4).toDouble())
+                           .arg(q.value(5).toInt());
+            return out;
+        };
+        QString error;
+        QVERIFY2(Schema::migrate(db, false, &error), qPrintable(error));
+        QCOMPARE(bests(), (QStringList{"0 'T' u1 #2 120 3", "0 'T' u2 #3 120 2", "0 'U' u1 #6 50 1",
+                                       "7 '' u1 #4 90 1", "7 '' u2 #3 120 1"}));
+        QVERIFY(insert(2, "T", 7, 130)); // 7: faster
+        QVERIFY(insert(1, "T", 0, 120)); // 8: equal to the best, which stays the earlier
+        QVERIFY(insert(1, "U", 0, 40));  // 9: slower
+        QCOMPARE(bests(), (QStringList{"0 'T' u1 #2 120 4", "0 'T' u2 #7 130 3", "0 'U' u1 #6 50 2",
+                                       "7 '' u1 #4 90 1", "7 '' u2 #7 130 2"}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bests"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerUpload)

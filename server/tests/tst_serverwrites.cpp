@@ -1,0 +1,135 @@
+// Storage writes from many threads: single statements on SQLite are committed together by the
+// database's writer, and each caller still gets its own outcome.
+#include "database.h"
+#include "serviceconfig.h"
+#include "sql.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class tst_ServerWrites : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void concurrentWritesKeepTheirOutcomes_data();
+    void concurrentWritesKeepTheirOutcomes();
+    void explicitTransactionsStayTheCallers();
+
+private:
+    qint64 rows()
+    {
+        QSqlDatabase db = m_database->connection();
+        return Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM items"), {}, -1).toLongLong();
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_database;
+};
+
+void tst_ServerWrites::init()
+{
+    ServiceConfig config;
+    config.sqliteFile = m_dir.filePath(QStringLiteral("writes.sqlite"));
+    m_database = std::make_unique<Database>(config);
+    QSqlDatabase db = m_database->connection();
+    QVERIFY(db.isOpen());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS items (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "name TEXT NOT NULL UNIQUE)")));
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM items")));
+}
+
+void tst_ServerWrites::cleanup()
+{
+    m_database.reset();
+}
+
+void tst_ServerWrites::concurrentWritesKeepTheirOutcomes_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("perThread");
+    QTest::addColumn<int>("repeatEvery"); ///< every n-th name is one another thread also inserts
+    QTest::newRow("one thread") << 1 << 200 << 0;
+    QTest::newRow("many threads") << 8 << 150 << 0;
+    QTest::newRow("many threads, some refused") << 8 << 150 << 3;
+}
+
+// Inserts and their RETURNING ids, with and without failing neighbours in the same
+// transaction: every insert reported stored is stored, every refused one is not, ids are the
+// callers' own.
+void tst_ServerWrites::concurrentWritesKeepTheirOutcomes()
+{
+    QFETCH(int, threads);
+    QFETCH(int, perThread);
+    QFETCH(int, repeatEvery);
+    std::atomic<int> stored{0}, refused{0}, wrongAnswers{0};
+    std::vector<std::vector<qint64>> ids(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            QSqlDatabase db = m_database->connection();
+            for (int i = 0; i < perThread; ++i) {
+                // A shared name is inserted by every thread: only one of them may succeed.
+                const bool shared = repeatEvery > 0 && i % repeatEvery == 0;
+                const QString name =
+                    shared ? QStringLiteral("shared%1").arg(i) : QStringLiteral("t%1-%2").arg(t).arg(i);
+                const QVariant id = Sql::scalar(
+                    db, QStringLiteral("INSERT INTO items (name) VALUES (?) RETURNING id"), {name}, 0);
+                if (id.toLongLong() > 0) {
+                    ++stored;
+                    ids[size_t(t)].push_back(id.toLongLong());
+                    // The id is this caller's row.
+                    if (Sql::scalar(db, QStringLiteral("SELECT name FROM items WHERE id = ?"), {id})
+                            .toString() != name)
+                        ++wrongAnswers;
+                } else {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    const int sharedNames = repeatEvery > 0 ? (perThread + repeatEvery - 1) / repeatEvery : 0;
+    QCOMPARE(wrongAnswers.load(), 0);
+    QCOMPARE(refused.load(), sharedNames * (threads - 1));
+    QCOMPARE(stored.load(), threads * perThread - refused.load());
+    QCOMPARE(rows(), qint64(stored.load()));
+    QSet<qint64> distinct;
+    for (const auto &list : ids)
+        for (qint64 id : list)
+            distinct.insert(id);
+    QCOMPARE(distinct.size(), stored.load());
+}
+
+// Statements inside a transaction the caller opened run on his own connection and share its
+// fate: kept on commit, gone on rollback.
+void tst_ServerWrites::explicitTransactionsStayTheCallers()
+{
+    QSqlDatabase db = m_database->connection();
+    QVERIFY(db.transaction());
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QStringLiteral("gone")}),
+             1);
+    QVERIFY(db.rollback());
+    QCOMPARE(rows(), qint64(0));
+    QVERIFY(db.transaction());
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QStringLiteral("kept")}),
+             1);
+    QVERIFY(db.commit());
+    QCOMPARE(rows(), qint64(1));
+    // And a plain write afterwards goes its usual way.
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QStringLiteral("more")}),
+             1);
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QStringLiteral("more")}),
+             -1);
+    QCOMPARE(rows(), qint64(2));
+}
+
+QTEST_GUILESS_MAIN(tst_ServerWrites)
+#include "tst_serverwrites.moc"
