@@ -65,9 +65,11 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
             continue;
         if (inOwnGroup) {
             const QString key = IniFormat::lineKey(trimmed);
-            if (!key.isEmpty() && !writtenKeys.contains(key) && !kept.ownGroupLines.contains(key)) {
+            if (!key.isEmpty() && !writtenKeys.contains(key)) {
+                // A repeated key reads as its last line: keep that one, where the key first stood.
+                if (!kept.ownGroupLines.contains(key))
+                    kept.ownGroupOrder << key;
                 kept.ownGroupLines.insert(key, trimmed);
-                kept.ownGroupOrder << key;
             }
         } else if (seenGroup) {
             kept.otherGroups << line;

@@ -193,6 +193,31 @@ private slots:
         QCOMPARE(keys.indexOf(QStringLiteral("Sitem2")), keys.indexOf(QStringLiteral("Sitem")) + 1);
     }
 
+    // Files found by fuzzing: what a file reads as must read the same after the program wrote it back.
+    void aSaveKeepsWhatWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("repeated kept key") << QByteArray("[AppConfig]\nSitem2=3\nSitem2=4\n");
+        QTest::newRow("kept key in a second group header")
+            << QByteArray("[General]\na=1\n[AppConfig]\nWro2=3\n[x]\n[AppConfig]\nWro2=4\n");
+    }
+
+    void aSaveKeepsWhatWasRead()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, file);
+        Settings first;
+        QVERIFY(first.load(path));
+        QVERIFY(first.save(path));
+        Settings second;
+        QVERIFY(second.load(path));
+#define MZ_SETTINGS_COMPARE(type, key, def) QCOMPARE(second.key, first.key);
+        MZ_SETTINGS_TABLE(MZ_SETTINGS_COMPARE)
+#undef MZ_SETTINGS_COMPARE
+    }
+
     void saveReplacesTheFileWhole()
     {
         QTemporaryDir dir;
