@@ -1,5 +1,6 @@
 // Any reply of the web service, through the transport's reader into every reader of its message: the
-// account, base information, competition, cloud group, airdrop, challenge and web group texts.
+// account, base information, competition, cloud group, airdrop, challenge and web group texts, and the
+// replies to uploads.
 // The first byte picks the request, the second how the rest arrives (the whole body, or the message of
 // an otherwise well-formed reply with one of the four codes, or a body with a failure status).
 #include "core/app/settings.h"
@@ -14,6 +15,8 @@
 #include "core/online/onlinevalues.h"
 #include "core/online/sectchallengelist.h"
 #include "core/online/servicereply.h"
+#include "core/online/uploadrules.h"
+#include "core/online/uploadservice.h"
 #include "core/text/textloader.h"
 #include "fakes/fakeclipboard.h"
 #include "fakes/fakeclock.h"
@@ -26,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -193,6 +197,41 @@ void texts(int op)
     settle(owner);
 }
 
+/// The result, web group and log uploads.
+void uploads(int op)
+{
+    QSettings store(QStringLiteral("records.ini"), QSettings::IniFormat);
+    store.clear();
+    TypingRecords records(store);
+    UploadService service(records);
+    switch (op) {
+    case 0: {
+        UploadState state = service.baseState();
+        state.wholeArticle = true;
+        state.typedCount = 20;
+        state.textLength = 20;
+        state.sessionEnded = true;
+        state.liveSpeedText = QStringLiteral("80.00");
+        state.speed = QStringLiteral("80.00");
+        service.manualUpload(state, ResultValues());
+        break;
+    }
+    case 1:
+        service.sendToWebGroup(QStringLiteral("第1段 速度80.00"));
+        break;
+    default: {
+        const QString path = QStringLiteral("upload.log");
+        QFile log(path);
+        FUZZ_CHECK(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        log.write("2026-03-14 10:00:00 line\n");
+        log.close();
+        service.uploadLog(path);
+        break;
+    }
+    }
+    settle(service);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -207,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const int op = data[0] % 15;
+    const int op = data[0] % 18;
     const int mode = data[1] & 3;
     const int code = ((data[1] >> 2) & 3) - 1;
     const QByteArray payload = fuzzBytes(data + 2, size - 2);
@@ -237,7 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         account(op);
     else if (op < 12)
         competition(op - 3);
-    else
+    else if (op < 15)
         texts(op - 12);
+    else
+        uploads(op - 15);
     return 0;
 }

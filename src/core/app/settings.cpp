@@ -42,62 +42,6 @@ struct KeptLines {
     QList<QByteArray> otherGroups; // whole lines of every other group, headers included
 };
 
-/// The text split where Qt's INI reader ends its lines: a line break inside quotes or right after a
-/// backslash does not end one; a comment (from ";" outside quotes) runs to the end of its line.
-/// Splitting anywhere else would keep part of a value as a line of its own.
-QList<QByteArray> iniLines(const QByteArray &text)
-{
-    QList<QByteArray> lines;
-    const int n = text.size();
-    int start = 0;
-    bool inQuotes = false;
-    bool inComment = false;
-    bool danglingEscape = false;
-    for (int i = 0; i < n; ++i) {
-        const char c = text.at(i);
-        if (c == '\n' || c == '\r') {
-            if (inQuotes && !inComment)
-                continue;
-            lines << text.mid(start, i - start);
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
-                ++i;
-            start = i + 1;
-            inQuotes = false;
-            inComment = false;
-        } else if (inComment) {
-            continue;
-        } else if (c == '\\') {
-            danglingEscape = i + 1 == n;
-            ++i; // the escaped character, a line break too ("\r\n" and "\n\r" count as one)
-            if (i + 1 < n && ((text.at(i) == '\r' && text.at(i + 1) == '\n') ||
-                              (text.at(i) == '\n' && text.at(i + 1) == '\r')))
-                ++i;
-        } else if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (c == ';' && !inQuotes) {
-            inComment = true;
-        }
-    }
-    if (start < n) {
-        // The last line may end inside quotes or on a lone backslash. Closed, it reads the same and no
-        // longer swallows the lines written after it.
-        QByteArray last = text.mid(start);
-        if (danglingEscape)
-            last.chop(1);
-        else if (inQuotes && !inComment)
-            last += '"';
-        lines << last;
-    }
-    return lines;
-}
-
-/// The group a header line opens as Qt reads it: up to the first "]" or the end of the line, trimmed.
-QByteArray groupOfHeader(const QByteArray &trimmedLine)
-{
-    const int close = trimmedLine.indexOf(']');
-    return trimmedLine.mid(1, close < 0 ? -1 : close - 1).trimmed();
-}
-
 KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
 {
     KeptLines kept;
@@ -106,12 +50,12 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
         return kept;
     bool inOwnGroup = false;
     bool seenGroup = false;
-    const QList<QByteArray> lines = iniLines(file.readAll());
+    const QList<QByteArray> lines = IniFormat::lines(file.readAll());
     for (const QByteArray &line : lines) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[')) {
             seenGroup = true;
-            inOwnGroup = groupOfHeader(trimmed) == kGroup.toLatin1();
+            inOwnGroup = IniFormat::headerGroup(trimmed) == kGroup.toLatin1();
             if (!inOwnGroup)
                 kept.otherGroups << line;
             continue;
