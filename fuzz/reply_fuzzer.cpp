@@ -63,8 +63,10 @@ void readDirectly(const QString &text)
     info.statusLine();
     const SectChallengeList list(object.value(QStringLiteral("rankResult")).toArray(), QStringLiteral("7"),
                                  5);
-    if (!list.randomTarget().isEmpty())
+    if (!list.randomTarget().isEmpty()) {
         FUZZ_CHECK(list.entries().contains(list.randomTarget()));
+        FUZZ_CHECK(list.userId(list.randomTarget()) != QStringLiteral("7"));
+    }
 }
 
 /// The account requests.
@@ -186,8 +188,10 @@ void texts(int op)
                 const QJsonArray rank =
                     myApp::QStringToJson(replies.last().second).value(QStringLiteral("rankResult")).toArray();
                 const SectChallengeList list(rank, onlineValues().userId, 3);
-                if (!list.randomTarget().isEmpty())
+                if (!list.randomTarget().isEmpty()) {
                     FUZZ_CHECK(list.entries().contains(list.randomTarget()));
+                    FUZZ_CHECK(list.userId(list.randomTarget()) != onlineValues().userId);
+                }
             },
             QStringLiteral("文本"), -1);
         break;
