@@ -124,7 +124,7 @@ QList<QByteArray> IniFormat::lines(const QByteArray &text)
         QByteArray last = text.mid(start);
         if (danglingEscape)
             last.chop(1);
-        else if (inQuotes && !inComment)
+        if (inQuotes && !inComment)
             last += '"';
         lines << last;
     }
