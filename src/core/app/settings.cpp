@@ -68,7 +68,8 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
                 // A repeated key reads as its last line: keep that one, where the key first stood.
                 if (!kept.ownGroupLines.contains(key))
                     kept.ownGroupOrder << key;
-                kept.ownGroupLines.insert(key, trimmed);
+                // Verbatim: trimming could cut a trailing escaped line break off its backslash.
+                kept.ownGroupLines.insert(key, line);
             }
         } else if (seenGroup) {
             kept.otherGroups << line;

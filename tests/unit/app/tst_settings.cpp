@@ -218,6 +218,8 @@ private slots:
             << QByteArray("[AppConfig]\nFanye=7\nSitem2=abc\\") << QString() << QString();
         QTest::newRow("kept key ends the file inside quotes on a backslash")
             << QByteArray("[AppConfig]\nFanye=7\nSitem2=\"abc\\") << QString() << QString();
+        QTest::newRow("kept key ends on an escaped line break")
+            << QByteArray("[AppConfig]\nSitem2=3\\\n\nFanye=7\n") << QString() << QString();
         QTest::newRow("blanks inside the header")
             << QByteArray("[ AppConfig ]\nSitem2=5\nFanye=7\n") << QString() << QString();
         QTest::newRow("header without its bracket") << QByteArray("[AppConfig]\nFanye=7\n[Other\nSitem2=8\n")
