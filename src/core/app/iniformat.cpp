@@ -84,3 +84,55 @@ QString IniFormat::lineKey(const QByteArray &line)
         return QString();
     return QString::fromUtf8(line.left(eq).trimmed());
 }
+
+QList<QByteArray> IniFormat::lines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    const int n = text.size();
+    int start = 0;
+    bool inQuotes = false;
+    bool inComment = false;
+    bool danglingEscape = false;
+    for (int i = 0; i < n; ++i) {
+        const char c = text.at(i);
+        if (c == '\n' || c == '\r') {
+            if (inQuotes && !inComment)
+                continue;
+            lines << text.mid(start, i - start);
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+            inQuotes = false;
+            inComment = false;
+        } else if (inComment) {
+            continue;
+        } else if (c == '\\') {
+            danglingEscape = i + 1 == n;
+            ++i; // the escaped character, a line break too ("\r\n" and "\n\r" count as one)
+            if (i + 1 < n && ((text.at(i) == '\r' && text.at(i + 1) == '\n') ||
+                              (text.at(i) == '\n' && text.at(i + 1) == '\r')))
+                ++i;
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';' && !inQuotes) {
+            inComment = true;
+        }
+    }
+    if (start < n) {
+        // The last line may end inside quotes or on a lone backslash. Closed, it reads the same and no
+        // longer swallows the lines written after it.
+        QByteArray last = text.mid(start);
+        if (danglingEscape)
+            last.chop(1);
+        if (inQuotes && !inComment)
+            last += '"';
+        lines << last;
+    }
+    return lines;
+}
+
+QByteArray IniFormat::headerGroup(const QByteArray &trimmedLine)
+{
+    const int close = trimmedLine.indexOf(']');
+    return trimmedLine.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -21,4 +22,14 @@ public:
 
     /// The key of an INI line ("Key=value" → "Key"), or an empty text when the line has none.
     static QString lineKey(const QByteArray &line);
+
+    /// The text split where Qt's INI reader ends its lines: a line break inside quotes or right after
+    /// a backslash does not end one; a comment (from ";" outside quotes) runs to the end of its line.
+    /// A last line left inside quotes or on a lone backslash comes back closed (it reads the same and
+    /// no longer swallows lines written after it). Lines keep their text; line breaks are dropped.
+    static QList<QByteArray> lines(const QByteArray &text);
+
+    /// The group a trimmed header line ("[...") opens as Qt reads it: up to the first "]" or the end
+    /// of the line, trimmed.
+    static QByteArray headerGroup(const QByteArray &trimmedLine);
 };

@@ -38,6 +38,7 @@ template <typename T> T fromStored(const QVariant &value)
 struct KeptLines {
     QHash<QString, QByteArray> ownGroupLines; // AppConfig lines of keys we do not write
     QList<QString> ownGroupOrder;
+    QList<QByteArray> leading;     // lines before the first group header (Qt's General group)
     QList<QByteArray> otherGroups; // whole lines of every other group, headers included
 };
 
@@ -49,14 +50,12 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
         return kept;
     bool inOwnGroup = false;
     bool seenGroup = false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    const QList<QByteArray> lines = IniFormat::lines(file.readAll());
+    for (const QByteArray &line : lines) {
         const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+        if (trimmed.startsWith('[')) {
             seenGroup = true;
-            inOwnGroup = trimmed.mid(1, trimmed.size() - 2) == kGroup.toLatin1();
+            inOwnGroup = IniFormat::headerGroup(trimmed) == kGroup.toLatin1();
             if (!inOwnGroup)
                 kept.otherGroups << line;
             continue;
@@ -65,12 +64,17 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
             continue;
         if (inOwnGroup) {
             const QString key = IniFormat::lineKey(trimmed);
-            if (!key.isEmpty() && !writtenKeys.contains(key) && !kept.ownGroupLines.contains(key)) {
-                kept.ownGroupLines.insert(key, trimmed);
-                kept.ownGroupOrder << key;
+            if (!key.isEmpty() && !writtenKeys.contains(key)) {
+                // A repeated key reads as its last line: keep that one, where the key first stood.
+                if (!kept.ownGroupLines.contains(key))
+                    kept.ownGroupOrder << key;
+                // Verbatim: trimming could cut a trailing escaped line break off its backslash.
+                kept.ownGroupLines.insert(key, line);
             }
         } else if (seenGroup) {
             kept.otherGroups << line;
+        } else {
+            kept.leading << line;
         }
     }
     return kept;
@@ -118,7 +122,10 @@ bool Settings::save(const QString &path) const
     }
     KeptLines kept = readKeptLines(path, writtenKeys);
 
-    QByteArray out = '[' + kGroup.toLatin1() + "]\n";
+    QByteArray out;
+    for (const QByteArray &line : qAsConst(kept.leading))
+        out += line + '\n';
+    out += '[' + kGroup.toLatin1() + "]\n";
     auto writeLine = [&out](const char *key, const QVariant &value) {
         out += key;
         out += '=';

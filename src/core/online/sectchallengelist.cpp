@@ -29,9 +29,11 @@ SectChallengeList::SectChallengeList(const QJsonArray &rankResult, const QString
                                            member(element, "showUsername"));
         const QString id = member(element, "userId");
         entries_ << entry;
-        ids_.insert(entry, id);
-        // The user never challenges himself, neither drawn nor as the stand-in for himself.
+        // The user never challenges himself, neither drawn nor as the stand-in for himself; an entry
+        // that shows like another user's names that user.
         const bool own = !ownUserId.isEmpty() && id == ownUserId;
+        if (!ids_.contains(entry) || (!own && ids_.value(entry) == ownUserId))
+            ids_.insert(entry, id);
         if (own)
             continue;
         if (i == pick)

@@ -78,5 +78,6 @@ QString ProgressStore::percentage(int total, int remaining)
 {
     if (total == 0)
         return QString();
-    return QString::number(double(total - remaining) / total * 100.0, 'f', 2) + QLatin1Char('%');
+    // In double: the total comes from a file and may be any int.
+    return QString::number((double(total) - remaining) / total * 100.0, 'f', 2) + QLatin1Char('%');
 }

@@ -31,6 +31,9 @@ QPair<int, int> lastMarker(const QString &text)
 /// is followed by a line feed or the end. A longer line that merely begins like it stays intact.
 QString removeWholeLines(const QString &text, const QString &line)
 {
+    // An empty line occurs everywhere and would never let the search move on.
+    if (line.isEmpty())
+        return text;
     QString result;
     result.reserve(text.size());
     int copied = 0;

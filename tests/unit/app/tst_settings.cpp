@@ -193,6 +193,67 @@ private slots:
         QCOMPARE(keys.indexOf(QStringLiteral("Sitem2")), keys.indexOf(QStringLiteral("Sitem")) + 1);
     }
 
+    // Files found by fuzzing: what a file reads as must read the same after the program wrote it back
+    // with a changed value, and a line of another group must survive (Qt's reader is the judge).
+    void aSaveKeepsWhatWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("otherKey");
+        QTest::addColumn<QString>("otherValue");
+        QTest::newRow("repeated kept key")
+            << QByteArray("[AppConfig]\nSitem2=3\nSitem2=4\n") << QString() << QString();
+        QTest::newRow("kept key in a second group header")
+            << QByteArray("[General]\na=1\n[AppConfig]\nWro2=3\n[x]\ny=2\n[AppConfig]\nWro2=4\n")
+            << QStringLiteral("x/y") << QStringLiteral("2");
+        QTest::newRow("quote in a header runs to the next quote")
+            << QByteArray("[General\"\na=1\n[AppConfig]\nSitem2=3\nFanye=300\n") << QString() << QString();
+        QTest::newRow("quoted value across lines")
+            << QByteArray("[AppConfig]\nJpname=\"abc\nSitem2=9\nFanye=7\"\nQianMing=q\n") << QString()
+            << QString();
+        QTest::newRow("backslash carries a value to the next line")
+            << QByteArray("[AppConfig]\nJpname=abc\\\nSitem2=9\nQianMing=q\n") << QString() << QString();
+        QTest::newRow("kept key ends the file inside quotes")
+            << QByteArray("[AppConfig]\nFanye=7\nSitem2=\"abc") << QString() << QString();
+        QTest::newRow("kept key ends the file on a backslash")
+            << QByteArray("[AppConfig]\nFanye=7\nSitem2=abc\\") << QString() << QString();
+        QTest::newRow("kept key ends the file inside quotes on a backslash")
+            << QByteArray("[AppConfig]\nFanye=7\nSitem2=\"abc\\") << QString() << QString();
+        QTest::newRow("kept key ends on an escaped line break")
+            << QByteArray("[AppConfig]\nSitem2=3\\\n\nFanye=7\n") << QString() << QString();
+        QTest::newRow("blanks inside the header")
+            << QByteArray("[ AppConfig ]\nSitem2=5\nFanye=7\n") << QString() << QString();
+        QTest::newRow("header without its bracket") << QByteArray("[AppConfig]\nFanye=7\n[Other\nSitem2=8\n")
+                                                    << QStringLiteral("Other/Sitem2") << QStringLiteral("8");
+        QTest::newRow("keys before the first header")
+            << QByteArray("a=1\n[AppConfig]\nFanye=7\n") << QStringLiteral("a") << QStringLiteral("1");
+        QTest::newRow("carriage returns alone")
+            << QByteArray("[AppConfig]\rSitem2=5\rFanye=7\r") << QString() << QString();
+    }
+
+    void aSaveKeepsWhatWasRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, otherKey);
+        QFETCH(QString, otherValue);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, file);
+        Settings first;
+        QVERIFY(first.load(path));
+        first.Fanye = 321;
+        first.Jpname = QStringLiteral("改");
+        QVERIFY(first.save(path));
+        Settings second;
+        QVERIFY(second.load(path));
+#define MZ_SETTINGS_COMPARE(type, key, def) QCOMPARE(second.key, first.key);
+        MZ_SETTINGS_TABLE(MZ_SETTINGS_COMPARE)
+#undef MZ_SETTINGS_COMPARE
+        if (!otherKey.isEmpty()) {
+            const QSettings qt(path, QSettings::IniFormat);
+            QCOMPARE(qt.value(otherKey).toString(), otherValue);
+        }
+    }
+
     void saveReplacesTheFileWhole()
     {
         QTemporaryDir dir;

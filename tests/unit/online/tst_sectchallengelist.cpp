@@ -30,6 +30,8 @@ private slots:
     void readsInOrder();
     void randomTarget_data();
     void randomTarget();
+    void sharedNameNeverMeansHimself_data();
+    void sharedNameNeverMeansHimself();
     void messages_data();
     void messages();
     void heading_data();
@@ -97,6 +99,34 @@ void TestSectChallengeList::randomTarget()
     QFETCH(QString, target);
     const SectChallengeList l(users(ids), QStringLiteral("7"), drawn);
     QCOMPARE(l.randomTarget(), target);
+    QVERIFY(l.userId(l.randomTarget()) != QStringLiteral("7"));
+}
+
+void TestSectChallengeList::sharedNameNeverMeansHimself_data()
+{
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<quint32>("drawn");
+    // Every user shows as "派乙"; the user himself has id 7. Found by fuzzing: his entry replaced the id
+    // of the other user of that name, so the random challenge went to himself.
+    QTest::newRow("himself after the other") << QList<int>{9, 7} << quint32(0);
+    QTest::newRow("himself before the other, other drawn") << QList<int>{7, 9} << quint32(1);
+    QTest::newRow("himself before the other, himself drawn") << QList<int>{7, 9} << quint32(0);
+    QTest::newRow("between two others") << QList<int>{8, 7, 9} << quint32(2);
+}
+
+void TestSectChallengeList::sharedNameNeverMeansHimself()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(quint32, drawn);
+    QJsonArray list = users(ids);
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject user = list.at(i).toObject();
+        user.insert(QStringLiteral("showUsername"), QStringLiteral("乙"));
+        list[i] = user;
+    }
+    const SectChallengeList l(list, QStringLiteral("7"), drawn);
+    QCOMPARE(l.randomTarget(), QStringLiteral("派乙"));
+    QVERIFY(!l.userId(l.randomTarget()).isEmpty());
     QVERIFY(l.userId(l.randomTarget()) != QStringLiteral("7"));
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 class TestProgressStore : public QObject
 {
     Q_OBJECT
@@ -143,6 +145,8 @@ void TestProgressStore::percentage_data()
     QTest::newRow("two thirds rounds") << 3 << 1 << "66.67%";
     QTest::newRow("done") << 10 << 0 << "100.00%";
     QTest::newRow("grown beyond total") << 10 << 15 << "-50.00%";
+    // Found by fuzzing: a total edited in the file down to the smallest int overflowed the difference.
+    QTest::newRow("smallest total") << std::numeric_limits<int>::min() << 3 << "100.00%";
 }
 
 void TestProgressStore::percentage()

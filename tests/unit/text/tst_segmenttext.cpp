@@ -30,6 +30,11 @@ private slots:
                                    << QString();
         QTest::newRow("marker at the very start")
             << QStringLiteral("-----第4段\n正文") << false << 0 << QString() << QString();
+        // Found by fuzzing: nothing stands above a marker that opens the text (this once never returned).
+        QTest::newRow("marker opens the text")
+            << QStringLiteral("\n-----第2段") << false << 0 << QString() << QString();
+        QTest::newRow("marker opens the text, chat after it")
+            << QStringLiteral("\n-----第2段-余3字\n说话") << false << 0 << QString() << QString();
         QTest::newRow("empty text") << QString() << false << 0 << QString() << QString();
         QTest::newRow("empty content line")
             << QStringLiteral("标题\n\n-----第5段") << false << 0 << QString() << QString();
