@@ -197,6 +197,8 @@ bool keyLoginsAndBoundLogs(QSqlDatabase &db, bool pg)
          QStringLiteral("CREATE TABLE log_quotas (subject TEXT PRIMARY KEY, bytes BIGINT NOT NULL, "
                         "window_start BIGINT NOT NULL)"),
          QStringLiteral("CREATE INDEX log_quotas_by_start ON log_quotas (window_start)")});
+}
+
 /// Each user's best result and number of uploads per text (competition_id 0) and per competition
 /// (text_title empty), so a ranking reads as many rows as it shows however many results there
 /// are. A trigger keeps it with every insert into results, whoever makes it; the results already
