@@ -178,16 +178,23 @@ bool Database::inOneCommit(const std::function<bool()> &work)
     if (SqliteWriter *w = writer(db)) {
         bool kept = false;
         const bool committed = w->run([&](QSqlDatabase &own) {
-            // A savepoint keeps the job whole within the writer's shared transaction.
-            QSqlQuery q(own);
-            if (!q.exec(QStringLiteral("SAVEPOINT request")))
+            // A savepoint keeps the job whole within the writer's shared transaction; its
+            // statements are kept prepared, as every upload runs them.
+            auto run = [&own](const QString &sql) {
+                QSqlQuery *q = statement(own, sql);
+                const bool ok = q && q->exec();
+                if (q)
+                    q->finish();
+                return ok;
+            };
+            if (!run(QStringLiteral("SAVEPOINT request")))
                 return;
             kept = work();
             if (SqliteWriter::autocommits(own))
                 return; // an error ended the shared transaction; the writer reports it
             if (!kept)
-                q.exec(QStringLiteral("ROLLBACK TO request"));
-            q.exec(QStringLiteral("RELEASE request"));
+                run(QStringLiteral("ROLLBACK TO request"));
+            run(QStringLiteral("RELEASE request"));
         });
         return committed && kept;
     }
