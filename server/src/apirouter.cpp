@@ -9,12 +9,17 @@ ApiRouter::ApiRouter(ServiceContext &context)
 
 void ApiRouter::add(const QString &path, bool needsLogin, Handler handler)
 {
-    m_routes.insert(path, {needsLogin, true, std::move(handler)});
+    m_routes.insert(path, {needsLogin, true, false, std::move(handler)});
+}
+
+void ApiRouter::addUpload(const QString &path, Handler handler)
+{
+    m_routes.insert(path, {true, true, true, std::move(handler)});
 }
 
 void ApiRouter::addRead(const QString &path, Handler handler)
 {
-    m_routes.insert(path, {false, false, std::move(handler)});
+    m_routes.insert(path, {false, false, false, std::move(handler)});
 }
 
 ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
@@ -37,9 +42,21 @@ ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QS
             return ApiReply::refused(QStringLiteral("签名错误！"));
         request.fields = literalPlus;
     }
+    if (!route->oneCommit)
+        return admitAndRun(path, *route, request);
+    ApiReply reply;
+    const bool committed = m_context.database.inOneCommit([&] {
+        reply = admitAndRun(path, *route, request);
+        return reply.code != ApiReply::failed().code;
+    });
+    return committed ? reply : ApiReply::failed();
+}
+
+ApiReply ApiRouter::admitAndRun(const QString &path, const Route &route, ApiRequest &request) const
+{
     const QByteArray timestamp = request.fields.value("timestamp");
     const ReplayGuard::Verdict verdict =
-        route->refusesReplay ? m_context.replays.admit(path, timestamp, request.fields.value("sign"))
+        route.refusesReplay ? m_context.replays.admit(path, timestamp, request.fields.value("sign"))
         : m_context.replays.isFresh(timestamp) ? ReplayGuard::Fresh
                                                : ReplayGuard::Stale;
     switch (verdict) {
@@ -53,9 +70,9 @@ ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QS
         return ApiReply::failed();
     }
     request.user = m_context.accounts.userForToken(request.text("token"));
-    if (route->needsLogin && !request.user.isValid())
+    if (route.needsLogin && !request.user.isValid())
         return ApiReply::refused(QStringLiteral("请先登录！"));
     if (!m_context.database.connection().isOpen())
         return ApiReply::failed();
-    return route->handler(request);
+    return route.handler(request);
 }

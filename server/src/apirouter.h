@@ -22,6 +22,10 @@ public:
     /// Registers an open endpoint that only reads: its requests must be fresh, but the same request
     /// may come again (a user pressing twice within a second is not an attack on a read).
     void addRead(const QString &path, Handler handler);
+    /// Registers an endpoint that needs a login and stores what it is sent: its signature, the
+    /// session's use and the handler's writes commit together, so an upload is either wholly
+    /// stored or (reply "服务器繁忙") not at all, and the same request can then be sent again.
+    void addUpload(const QString &path, Handler handler);
     bool has(const QString &path) const { return m_routes.contains(path); }
 
     /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
@@ -30,9 +34,14 @@ public:
                     const QString &host) const;
 
 private:
+    struct Route;
+    /// Freshness, session and handler, once the signature has been checked.
+    ApiReply admitAndRun(const QString &path, const Route &route, ApiRequest &request) const;
+
     struct Route {
         bool needsLogin;
         bool refusesReplay;
+        bool oneCommit;
         Handler handler;
     };
     ServiceContext &m_context;

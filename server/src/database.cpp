@@ -170,6 +170,42 @@ SqliteWriter *Database::writer(const QSqlDatabase &db)
     return nullptr;
 }
 
+bool Database::inOneCommit(const std::function<bool()> &work)
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+    if (SqliteWriter *w = writer(db)) {
+        bool kept = false;
+        const bool committed = w->run([&](QSqlDatabase &own) {
+            // A savepoint keeps the job whole within the writer's shared transaction; its
+            // statements are kept prepared, as every upload runs them.
+            auto run = [&own](const QString &sql) {
+                QSqlQuery *q = statement(own, sql);
+                const bool ok = q && q->exec();
+                if (q)
+                    q->finish();
+                return ok;
+            };
+            if (!run(QStringLiteral("SAVEPOINT request")))
+                return;
+            kept = work();
+            if (SqliteWriter::autocommits(own))
+                return; // an error ended the shared transaction; the writer reports it
+            if (!kept)
+                run(QStringLiteral("ROLLBACK TO request"));
+            run(QStringLiteral("RELEASE request"));
+        });
+        return committed && kept;
+    }
+    if (!db.transaction())
+        return false;
+    if (work() && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
 void Database::removeConnections()
 {
     // The writer first: it ends its own connection with its thread.

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ServiceConfig;
@@ -28,6 +29,13 @@ public:
     QSqlDatabase connection();
     bool isPostgres() const { return m_driver == QLatin1String("QPSQL"); }
     QString lastError() const;
+
+    /// Runs `work` so that all it stores commits at once, or none of it: on SQLite as one job of
+    /// the writer (on the writer's thread and connection, sharing its commit with other writes),
+    /// on PostgreSQL in a transaction of the calling thread's connection. `work` returns whether
+    /// its changes are to be kept; false undoes them. Returns whether they were committed.
+    /// `work` may not open a transaction of its own.
+    bool inOneCommit(const std::function<bool()> &work);
 
     /// Closes and removes every connection this instance still has open.
     void removeConnections();

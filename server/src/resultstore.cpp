@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <memory>
 
 namespace
 {
@@ -87,21 +88,23 @@ bool ResultStore::addResult(const ResultEntry &e)
 QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 competitionId, int limit)
 {
     QSqlDatabase db = m_db.connection();
-    QSqlQuery q(db);
     QVector<ResultEntry> out;
-    // Each user's best row with his number of uploads: as many rows read as shown.
-    if (Sql::exec(q,
-                  QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads "
-                                 "FROM result_bests b JOIN results r ON r.id = b.result_id "
-                                 "JOIN users u ON u.id = b.user_id "
-                                 "WHERE b.competition_id = ? AND b.text_title = ? "
-                                 "ORDER BY b.speed DESC, b.result_id ASC LIMIT ?"),
-                  {competitionId > 0 ? competitionId : 0, competitionId > 0 ? QString() : textTitle,
-                   qMax(0, limit)})) {
-        const Columns columns(q.record());
-        while (q.next())
-            out.append(entryFrom(q, columns));
-    }
+    std::unique_ptr<Columns> columns; // found on the first row
+    // Each user's best row with his number of uploads: as many rows read as shown. Asked on
+    // every ranking page and many replies, so it stays prepared.
+    Sql::each(
+        db,
+        QStringLiteral("SELECT r.*, u.username, u.sect_name, u.special_title, b.uploads "
+                       "FROM result_bests b JOIN results r ON r.id = b.result_id "
+                       "JOIN users u ON u.id = b.user_id "
+                       "WHERE b.competition_id = ? AND b.text_title = ? "
+                       "ORDER BY b.speed DESC, b.result_id ASC LIMIT ?"),
+        {competitionId > 0 ? competitionId : 0, competitionId > 0 ? QString() : textTitle, qMax(0, limit)},
+        [&](const QSqlQuery &q) {
+            if (!columns)
+                columns = std::make_unique<Columns>(q.record());
+            out.append(entryFrom(q, *columns));
+        });
     return out;
 }
 

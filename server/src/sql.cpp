@@ -80,6 +80,18 @@ bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return run(q, sql, values);
 }
 
+bool Sql::each(QSqlDatabase &db, const QString &sql, const QVariantList &values,
+               const std::function<void(const QSqlQuery &)> &row)
+{
+    bool ran = false;
+    runKept(db, sql, values, [&](QSqlQuery &q) {
+        ran = true;
+        while (q.next())
+            row(q);
+    });
+    return ran;
+}
+
 QSqlRecord Sql::one(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlRecord r;

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
+#include <functional>
 
 class Sql
 {
@@ -12,6 +13,10 @@ public:
     /// Prepares `sql`, binds `values` in order (a null text as an empty one) and runs it; logs and
     /// returns false on error.
     static bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});
+    /// Runs a read on the thread's kept statement for `sql` (prepared once per connection) and
+    /// calls `row` for each row; false on error.
+    static bool each(QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                     const std::function<void(const QSqlQuery &)> &row);
     /// The first row of a query, or an empty record when there is none or it failed.
     static QSqlRecord one(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     /// The first column of the first row, or `fallback`.

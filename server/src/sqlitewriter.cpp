@@ -54,6 +54,10 @@ bool SqliteWriter::autocommits(const QSqlDatabase &db)
 
 bool SqliteWriter::run(const Work &work)
 {
+    // Work already on this thread runs inside the writer's transaction; a statement reaching here
+    // means that transaction ended early, and waiting for itself would never end.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return false;
     Job job;
     job.work = &work;
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -178,6 +178,20 @@ Competition TextStore::competitionByName(const QString &name)
     return competitionWhere(QStringLiteral("c.name = ?"), name);
 }
 
+bool TextStore::uploadTarget(const QString &title, qint64 *competitionId)
+{
+    QSqlDatabase db = m_db.connection();
+    const QSqlRecord r = Sql::one(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM texts WHERE title = ?), "
+                       "(SELECT c.id FROM competitions c JOIN texts t ON t.id = c.text_id WHERE c.name = ?)"),
+        {title, title});
+    if (r.isEmpty())
+        return false;
+    *competitionId = r.value(1).isNull() ? 0 : r.value(1).toLongLong();
+    return r.value(0).toLongLong() > 0 || *competitionId > 0;
+}
+
 Competition TextStore::competitionWhere(const QString &condition, const QVariant &value)
 {
     QSqlDatabase db = m_db.connection();

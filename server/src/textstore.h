@@ -40,6 +40,9 @@ public:
     /// `groupNumber` names the group. Invalid when there are no texts or no such group.
     Competition competition(int kind, const QString &groupNumber = QString());
     Competition competitionByName(const QString &name);
+    /// Whether results may be uploaded on `title`: a text or a competition of that name; the
+    /// competition's id (0 for a text) in `competitionId`. One look-up, as every upload asks.
+    bool uploadTarget(const QString &title, qint64 *competitionId);
     /// A competition of an earlier (or today's) period, without creating one.
     Competition existingCompetition(int kind, const QString &groupNumber, int period);
     Competition competitionById(qint64 id);

@@ -88,8 +88,7 @@ ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
     if (!countsFit(r))
         return ApiReply::refused(QStringLiteral("成绩数据异常，上传失败！"));
     ResultEntry e = readMetrics(r);
-    QString content;
-    if (e.textTitle.isEmpty() || !ctx.texts.contentOf(e.textTitle, &content))
+    if (e.textTitle.isEmpty() || !ctx.texts.uploadTarget(e.textTitle, &e.competitionId))
         return ApiReply::refused(QStringLiteral("非系统文本，不能上传成绩！"));
     if (e.wordNum <= 0 || e.wrongNum < 0 || e.wrongNum * 10 > e.wordNum)
         return ApiReply::refused(QStringLiteral("成绩错误率超过10%，上传失败！"));
@@ -100,8 +99,6 @@ ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
         !ResultLineCheck::matches(e.rawResult, r.text("segmentNumber"), r.text("speed"), r.text("keystrokes"),
                                   r.text("maChang"), ctx.config.resultKey))
         return ApiReply::refused(QStringLiteral("成绩校验失败，上传失败！"));
-    const Competition competition = ctx.texts.competitionByName(e.textTitle);
-    e.competitionId = competition.id;
     e.groupNumber = r.text("groupNumber").left(20);
     e.firstSubmit = r.text("isFirstSubmit") != QLatin1String("0");
     e.skillHitNum = int(qBound<qint64>(0, r.integer("skillHitNum"), 1000000));
@@ -131,10 +128,10 @@ ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
 
 void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
 {
-    router.add(QStringLiteral("/Api/Rank/uploadResult"), true,
-               [&ctx](const ApiRequest &r) { return uploadResult(ctx, r); });
+    router.addUpload(QStringLiteral("/Api/Rank/uploadResult"),
+                     [&ctx](const ApiRequest &r) { return uploadResult(ctx, r); });
 
-    router.add(QStringLiteral("/Api/Record/uploadRecord"), true, [&ctx](const ApiRequest &r) {
+    router.addUpload(QStringLiteral("/Api/Record/uploadRecord"), [&ctx](const ApiRequest &r) {
         int records;
         qint64 keys, words;
         double time;

@@ -128,6 +128,8 @@ void tst_ServerAbuse::initTestCase()
     QVERIFY2(service.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
                             dir.filePath(QStringLiteral("m.sqlite")), QStringLiteral("--data"), dir.path(),
                             QStringLiteral("--login-limit"), QStringLiteral("3"),
+                            // Bursts of 40 logins from one address must all reach the throttle.
+                            QStringLiteral("--per-address"), QStringLiteral("64"),
                             QStringLiteral("--log-quota"), QString::number(2 * 1024 * 1024),
                             QStringLiteral("--log-store"), QString::number(3 * 1024 * 1024)}),
              service.output().constData());

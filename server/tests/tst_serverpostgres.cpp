@@ -4,6 +4,8 @@
 #include "servicefixture.h"
 
 #include <QJsonArray>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 #include <atomic>
 #include <httplib.h>
@@ -20,6 +22,7 @@ private slots:
     void freshnessAndSessions();
     void concurrentUploadsAllLand();
     void simultaneousGuessesNamesAndLogs();
+    void failedUploadStoresNothing();
 
 private:
     PostgresCluster cluster;
@@ -202,6 +205,62 @@ void tst_ServerPostgres::simultaneousGuessesNamesAndLogs()
         f.post(QStringLiteral("/Api/PcLog/uploadLog"),
                {{QStringLiteral("content"), QStringLiteral("Debug: 日志\r\n").repeated(100)}});
     QCOMPARE(log.value(QStringLiteral("msg")).toString(), QStringLiteral("日志上传成功！"));
+}
+
+// An upload whose result cannot be stored leaves neither a row nor its signature behind: the
+// same request sent again is taken, once.
+void tst_ServerPostgres::failedUploadStoresNothing()
+{
+    const QString token = f.newUser(QStringLiteral("failing"));
+    QVERIFY(!token.isEmpty());
+    const QString connection = QStringLiteral("side");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        for (const QString &pair : cluster.options().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0),
+                          value = pair.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("host"))
+                db.setHostName(value);
+            else if (key == QLatin1String("port"))
+                db.setPort(value.toInt());
+            else if (key == QLatin1String("dbname"))
+                db.setDatabaseName(value);
+            else if (key == QLatin1String("user"))
+                db.setUserName(value);
+        }
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        auto count = [&](const QString &sql) { return q.exec(sql) && q.next() ? q.value(0).toInt() : -1; };
+        const QString stored = QStringLiteral("SELECT COUNT(*) FROM results WHERE speed = 77.7");
+        const int signs = count(QStringLiteral("SELECT COUNT(*) FROM request_signs"));
+        QVERIFY2(q.exec(QStringLiteral("CREATE FUNCTION refuse_upload() RETURNS trigger AS $$ BEGIN "
+                                       "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER refuse_upload BEFORE INSERT ON results FOR EACH ROW "
+                                       "WHEN (NEW.speed = 77.7) EXECUTE FUNCTION refuse_upload()")),
+                 qPrintable(q.lastError().text()));
+        const QByteArray body = f.signedBody({{QStringLiteral("textTitle"), QStringLiteral("陋室铭")},
+                                              {QStringLiteral("speed"), QStringLiteral("77.70")},
+                                              {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+                                              {QStringLiteral("maChang"), QStringLiteral("2.10")},
+                                              {QStringLiteral("wordNum"), QStringLiteral("200")},
+                                              {QStringLiteral("wrongNum"), QStringLiteral("0")},
+                                              {QStringLiteral("isFirstSubmit"), QStringLiteral("1")}},
+                                             token);
+        const QString path = QStringLiteral("/Api/Rank/uploadResult");
+        QCOMPARE(f.postRaw(path, body).value(QStringLiteral("error")).toInt(), -1);
+        QCOMPARE(count(stored), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM request_signs")), signs);
+        QCOMPARE(count(QStringLiteral("SELECT score FROM users WHERE username = 'failing'")), 0);
+
+        QVERIFY(q.exec(QStringLiteral("DROP TRIGGER refuse_upload ON results")));
+        QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(),
+                 QStringLiteral("成绩上传成功！"));
+        QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(),
+                 QStringLiteral("重复的请求！"));
+        QCOMPARE(count(stored), 1);
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)

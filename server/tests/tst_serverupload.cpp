@@ -65,6 +65,8 @@ private slots:
     void rankingKeepsEachUsersBest_data();
     void rankingKeepsEachUsersBest();
     void storedResultsFillTheBests();
+    void failedUploadStoresNothing_data();
+    void failedUploadStoresNothing();
 
 private:
     QJsonObject upload(const Params &p, const QString &token)
@@ -609,6 +611,69 @@ void tst_ServerUpload::storedResultsFillTheBests()
                                        "7 '' u1 #4 90 1", "7 '' u2 #7 130 2"}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bests"));
+}
+
+void tst_ServerUpload::failedUploadStoresNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Params>("params");
+    QTest::addColumn<QString>("failure"); ///< a trigger that makes one write of the upload fail
+    QTest::addColumn<QString>("stored");  ///< counts what the upload stores
+    QTest::addColumn<QString>("accepted");
+    Params record = result(QStringLiteral("陋室铭"), QStringLiteral("66.60"));
+    record.insert(QStringLiteral("content"), QStringLiteral("陋室铭"));
+    record.insert(QStringLiteral("incrDailyRecord"), QStringLiteral("1"));
+    record.insert(QStringLiteral("incrTotalKeystrokes"), QStringLiteral("130"));
+    record.insert(QStringLiteral("incrTotalTime"), QStringLiteral("13.5"));
+    record.insert(QStringLiteral("incrTotalWordNum"), QStringLiteral("20"));
+    QTest::newRow("result insert fails") << QStringLiteral("/Api/Rank/uploadResult")
+                                         << result(QStringLiteral("陋室铭"), QStringLiteral("77.70"))
+                                         << QStringLiteral("BEFORE INSERT ON results WHEN NEW.speed = 77.7")
+                                         << QStringLiteral("SELECT COUNT(*) FROM results WHERE speed = 77.7")
+                                         << QStringLiteral("成绩上传成功！");
+    // The record row is written first; the account's totals after it fail.
+    QTest::newRow("record stored, totals fail")
+        << QStringLiteral("/Api/Record/uploadRecord") << record << QStringLiteral("BEFORE UPDATE ON users")
+        << QStringLiteral("SELECT COUNT(*) FROM records WHERE speed = 66.6")
+        << QStringLiteral("记录上传成功！");
+}
+
+// An upload that cannot be stored whole stores nothing, not even its signature: the program's
+// next try of the same request is taken, once.
+void tst_ServerUpload::failedUploadStoresNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(Params, params);
+    QFETCH(QString, failure);
+    QFETCH(QString, stored);
+    QFETCH(QString, accepted);
+    const QString connection = QStringLiteral("failing");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(f.config.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        auto count = [&](const QString &sql) { return q.exec(sql) && q.next() ? q.value(0).toInt() : -1; };
+        q.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_upload")); // left by a failed row
+        const int signs = count(QStringLiteral("SELECT COUNT(*) FROM request_signs"));
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER refuse_upload ") + failure +
+                        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+                 qPrintable(q.lastError().text()));
+        const QByteArray body = f.signedBody(params, alice);
+        const QJsonObject failed = f.postRaw(path, body);
+        QCOMPARE(code(failed), -1);
+        QCOMPARE(msg(failed), QStringLiteral("服务器繁忙，请稍后再试！"));
+        QCOMPARE(count(stored), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM request_signs")), signs);
+
+        QVERIFY(q.exec(QStringLiteral("DROP TRIGGER refuse_upload")));
+        QCOMPARE(msg(f.postRaw(path, body)), accepted);
+        QCOMPARE(count(stored), 1);
+        QCOMPARE(msg(f.postRaw(path, body)), QStringLiteral("重复的请求！"));
+        QCOMPARE(count(stored), 1);
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerUpload)

@@ -21,6 +21,8 @@ private slots:
     void concurrentWritesKeepTheirOutcomes_data();
     void concurrentWritesKeepTheirOutcomes();
     void explicitTransactionsStayTheCallers();
+    void oneCommitIsWhole_data();
+    void oneCommitIsWhole();
 
 private:
     qint64 rows()
@@ -129,6 +131,67 @@ void tst_ServerWrites::explicitTransactionsStayTheCallers()
     QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QStringLiteral("more")}),
              -1);
     QCOMPARE(rows(), qint64(2));
+}
+
+void tst_ServerWrites::oneCommitIsWhole_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("perThread");
+    QTest::addColumn<int>("undoEvery");   ///< every n-th unit asks for its changes to be undone
+    QTest::addColumn<int>("repeatEvery"); ///< every n-th unit's second row is one all threads insert
+    QTest::newRow("one thread, all kept") << 1 << 100 << 0 << 0;
+    QTest::newRow("one thread, some undone") << 1 << 100 << 4 << 0;
+    QTest::newRow("many threads, some undone") << 6 << 60 << 3 << 0;
+    QTest::newRow("many threads, some collide") << 6 << 60 << 0 << 5;
+}
+
+// Units of two inserts from many threads, sharing the writer's commits: each is stored whole or
+// not at all, and its caller learns which, also when neighbours in the same commit are undone.
+void tst_ServerWrites::oneCommitIsWhole()
+{
+    QFETCH(int, threads);
+    QFETCH(int, perThread);
+    QFETCH(int, undoEvery);
+    QFETCH(int, repeatEvery);
+    std::atomic<int> committed{0}, wrongAnswers{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                const bool undo = undoEvery > 0 && i % undoEvery == 0;
+                const bool shared = repeatEvery > 0 && i % repeatEvery == 0;
+                const QString first = QStringLiteral("a%1-%2").arg(t).arg(i);
+                const QString second =
+                    shared ? QStringLiteral("shared%1").arg(i) : QStringLiteral("b%1-%2").arg(t).arg(i);
+                const bool kept = m_database->inOneCommit([&] {
+                    QSqlDatabase db = m_database->connection();
+                    const QString insert = QStringLiteral("INSERT INTO items (name) VALUES (?)");
+                    return Sql::change(db, insert, {first}) == 1 && Sql::change(db, insert, {second}) == 1 &&
+                           !undo;
+                });
+                QSqlDatabase db = m_database->connection();
+                const QString countOf = QStringLiteral("SELECT COUNT(*) FROM items WHERE name = ?");
+                const int firstRows = Sql::scalar(db, countOf, {first}, -1).toInt();
+                const int secondRows = Sql::scalar(db, countOf, {second}, -1).toInt();
+                // Kept: both rows there. Undone: its own first row gone (a shared second row may
+                // be another thread's). Unless it collided, a unit is kept exactly when not undone.
+                if (kept ? firstRows != 1 || secondRows != 1 : firstRows != 0)
+                    ++wrongAnswers;
+                if (!shared && kept == undo)
+                    ++wrongAnswers;
+                if (kept)
+                    ++committed;
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    QCOMPARE(wrongAnswers.load(), 0);
+    const int sharedNames = repeatEvery > 0 ? (perThread + repeatEvery - 1) / repeatEvery : 0;
+    const int undone = undoEvery > 0 ? threads * ((perThread + undoEvery - 1) / undoEvery) : 0;
+    // Of the units that insert a shared name, one per name is kept.
+    QCOMPARE(committed.load(), threads * perThread - undone - sharedNames * (threads - 1));
+    QCOMPARE(rows(), qint64(2 * committed.load()));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerWrites)
