@@ -12,7 +12,6 @@ public:
     FormFields fields;
     UserAccount user;   ///< the account of the token; invalid when logged out
     QString remoteAddr; ///< the caller's address
-    QString host;       ///< the Host header as sent; links in replies use ServiceContext::siteRoot
 
     /// A parameter as text (UTF-8), empty when absent. A NUL inside stays: a name or password is
     /// never cut short at one.

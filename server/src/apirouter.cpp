@@ -22,15 +22,13 @@ void ApiRouter::addRead(const QString &path, Handler handler)
     m_routes.insert(path, {false, false, false, std::move(handler)});
 }
 
-ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
-                           const QString &host) const
+ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr) const
 {
     const auto route = m_routes.constFind(path);
     if (route == m_routes.constEnd())
         return ApiReply::refused(QStringLiteral("接口不存在！"));
     ApiRequest request;
     request.remoteAddr = remoteAddr;
-    request.host = host;
     if (!FormDecoder::decode(body, true, &request.fields))
         return ApiReply::refused(QStringLiteral("请求格式错误！"));
     if (!m_context.signer.verify(request.fields)) {

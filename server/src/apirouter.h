@@ -30,8 +30,7 @@ public:
 
     /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
     /// and the token, and runs the handler.
-    ApiReply handle(const QString &path, const QByteArray &body, const QString &remoteAddr,
-                    const QString &host) const;
+    ApiReply handle(const QString &path, const QByteArray &body, const QString &remoteAddr) const;
 
 private:
     struct Route;

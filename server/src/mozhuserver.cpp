@@ -22,11 +22,6 @@
 namespace
 {
 const char *const jsonType = "application/json; charset=utf-8";
-
-QString host(const httplib::Request &req)
-{
-    return QString::fromStdString(req.get_header_value("Host"));
-}
 } // namespace
 
 MozhuServer::MozhuServer(const ServiceConfig &config, const Clock &clock)
@@ -192,8 +187,8 @@ void MozhuServer::serveApi(const httplib::Request &req, const std::string &body,
         res.set_content(ApiReply::refused(QStringLiteral("接口不存在！")).toJson().toStdString(), jsonType);
         return;
     }
-    const ApiReply reply = m_router->handle(path, QByteArray::fromStdString(body),
-                                            QString::fromStdString(req.remote_addr), host(req));
+    const ApiReply reply =
+        m_router->handle(path, QByteArray::fromStdString(body), QString::fromStdString(req.remote_addr));
     res.set_content(reply.toJson().toStdString(), jsonType);
 }
 
