@@ -5,6 +5,7 @@
 // - RankingAt100k/<storage>-ranking: the ranking page of a text with 100,000 results, against
 //   the same page at 10,000 results (Reference/<storage>-ranking).
 // After the load every accepted upload must be a row, and no other row may have appeared.
+#include "database.h"
 #include "postgrescluster.h"
 #include "ratioreporter.h"
 #include "servicefixture.h"
@@ -50,18 +51,7 @@ QSqlDatabase storage(Target &t, const std::string &name)
     const ServiceConfig &c = t.service->config;
     QSqlDatabase db = QSqlDatabase::addDatabase(c.dbDriver, connection);
     if (c.dbDriver == QLatin1String("QPSQL")) {
-        for (const QString &pair : c.postgresOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = pair.section(QLatin1Char('='), 0, 0),
-                          value = pair.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host"))
-                db.setHostName(value);
-            else if (key == QLatin1String("port"))
-                db.setPort(value.toInt());
-            else if (key == QLatin1String("dbname"))
-                db.setDatabaseName(value);
-            else if (key == QLatin1String("user"))
-                db.setUserName(value);
-        }
+        Database::applyPostgresOptions(db, c.postgresOptions);
     } else {
         db.setDatabaseName(c.sqliteFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));

@@ -84,20 +84,7 @@ QSqlDatabase Database::open(const QString &name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_driver, name);
     if (isPostgres()) {
-        // libpq-style "key=value" pairs; the password stays out of the command line (PGPASSWORD).
-        const QStringList pairs = m_postgresOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString &pair : pairs) {
-            const int eq = pair.indexOf(QLatin1Char('='));
-            const QString key = pair.left(eq), value = pair.mid(eq + 1);
-            if (key == QLatin1String("host"))
-                db.setHostName(value);
-            else if (key == QLatin1String("port"))
-                db.setPort(value.toInt());
-            else if (key == QLatin1String("dbname"))
-                db.setDatabaseName(value);
-            else if (key == QLatin1String("user"))
-                db.setUserName(value);
-        }
+        applyPostgresOptions(db, m_postgresOptions);
     } else {
         db.setDatabaseName(m_sqliteFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -114,6 +101,23 @@ QSqlDatabase Database::open(const QString &name)
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     }
     return db;
+}
+
+void Database::applyPostgresOptions(QSqlDatabase &db, const QString &options)
+{
+    const QStringList pairs = options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &pair : pairs) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        const QString key = pair.left(eq), value = pair.mid(eq + 1);
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else if (key == QLatin1String("port"))
+            db.setPort(value.toInt());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(value);
+        else if (key == QLatin1String("user"))
+            db.setUserName(value);
+    }
 }
 
 QString Database::lastError() const

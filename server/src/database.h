@@ -48,6 +48,9 @@ public:
     /// The writer of the Database whose connection on this thread is `db` (started on first use),
     /// when that is an SQLite database; null otherwise.
     static SqliteWriter *writer(const QSqlDatabase &db);
+    /// Sets host, port, database and user of `db` from libpq-style "key=value" pairs; the
+    /// password stays out of them (PGPASSWORD).
+    static void applyPostgresOptions(QSqlDatabase &db, const QString &options);
 
 private:
     QSqlDatabase open(const QString &name);

@@ -1,4 +1,5 @@
 // The same service over PostgreSQL: a throw-away cluster, then accounts, uploads and rankings.
+#include "database.h"
 #include "loopbackclient.h"
 #include "postgrescluster.h"
 #include "servicefixture.h"
@@ -216,18 +217,7 @@ void tst_ServerPostgres::failedUploadStoresNothing()
     const QString connection = QStringLiteral("side");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        for (const QString &pair : cluster.options().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = pair.section(QLatin1Char('='), 0, 0),
-                          value = pair.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host"))
-                db.setHostName(value);
-            else if (key == QLatin1String("port"))
-                db.setPort(value.toInt());
-            else if (key == QLatin1String("dbname"))
-                db.setDatabaseName(value);
-            else if (key == QLatin1String("user"))
-                db.setUserName(value);
-        }
+        Database::applyPostgresOptions(db, cluster.options());
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery q(db);
         auto count = [&](const QString &sql) { return q.exec(sql) && q.next() ? q.value(0).toInt() : -1; };
