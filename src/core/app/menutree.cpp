@@ -37,20 +37,19 @@ QList<MenuEntry> functionMenu(const Settings &values)
 {
     const QString onlyCustom = QStringLiteral("仅开启自定义优先时生效");
     return {
-        sub("皮肤", {}).runTimeFilled().notBuiltYet(),
-        sub("外观", {later("外观重置", "resetAppearanceSlot"), later("字体", "fontSlot"),
-                     later("打开背景图", "backgroundImageSlot"),
-                     later("开启背景图全屏", "fullScreenBackgroundSlot")
-                         .withToolTip(QStringLiteral("仅打开背景图时生效")),
-                     later(values.StylePriorityFlag ? "开启系统优先" : "开启自定义优先", "stylePrioritySlot"),
-                     sub("字体颜色\t", {later("对照区", "ztcdSlot"), later("跟打区", "ztcgSlot")})
-                         .withToolTip(onlyCustom),
-                     sub("背景颜色\t",
-                         {later("对照区", "dbjSlot"), later("跟打区", "gbjSlot"), later("成绩栏", "cbjSlot")})
-                         .withToolTip(onlyCustom),
-                     sub("对错色\t", {later("打对色", "rcSlot"), later("打错色", "wcSlot")}),
-                     sub("标记颜色\t", {e("词组标记颜色一", "bjoneSlot"), e("词组标记颜色二", "bjtwoSlot")}),
-                     e("编码提示颜色", "bmcolorSlot"), e("界面比例设置", "stretchFactorSlot")}),
+        sub("皮肤", {}).runTimeFilled(),
+        sub("外观",
+            {e("外观重置", "resetAppearanceSlot"), e("字体", "fontSlot"),
+             e("打开背景图", "backgroundImageSlot"),
+             e("开启背景图全屏", "fullScreenBackgroundSlot")
+                 .withToolTip(QStringLiteral("仅打开背景图时生效")),
+             e(values.StylePriorityFlag ? "开启系统优先" : "开启自定义优先", "stylePrioritySlot"),
+             sub("字体颜色\t", {e("对照区", "ztcdSlot"), e("跟打区", "ztcgSlot")}).withToolTip(onlyCustom),
+             sub("背景颜色\t", {e("对照区", "dbjSlot"), e("跟打区", "gbjSlot"), e("成绩栏", "cbjSlot")})
+                 .withToolTip(onlyCustom),
+             sub("对错色\t", {e("打对色", "rcSlot"), e("打错色", "wcSlot")}),
+             sub("标记颜色\t", {e("词组标记颜色一", "bjoneSlot"), e("词组标记颜色二", "bjtwoSlot")}),
+             e("编码提示颜色", "bmcolorSlot"), e("界面比例设置", "stretchFactorSlot")}),
         sub("快捷键列表",
             {e("重打", "doResetSlot"), e("换群", "changeGroupSlot"), e("乱序", "lxSlot"),
              e("词组乱序", "czlxSlot"), e("暂停", "doStopSlot"), e("暂停/结束(自由模式)", "pauseSlot"),

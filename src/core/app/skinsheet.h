@@ -21,6 +21,11 @@ public:
     bool stylesTextAreas() const { return text_.contains(QLatin1String("QTextEdit{background-color")); }
     bool stylesTable() const { return text_.contains(QLatin1String("QTableView{background-color")); }
 
+    /// The panel colour of the trailing colour block, the second of its eight colours; empty when the
+    /// text has no "TextColor:" or what follows it does not split into exactly eight parts.
+    QString blockPanelColour() const { return blockPanelColour(text_); }
+    static QString blockPanelColour(const QString &text);
+
 private:
     QString text_;
 };

@@ -16,6 +16,8 @@
 #include "core/session/typingsession.h"
 #include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
+#include "gui/main/appearancedialogs.h"
+#include "gui/main/appearancepanel.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/codetablepanel.h"
@@ -102,6 +104,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createChatGroups();
     showMetricStrip();
     connectSession();
+    createAppearance();
     connectCodeTable();
     connectOnline();
     createTextLoader();
@@ -122,6 +125,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     session_->setStartupText(QStringLiteral("快捷键介绍"), introduction);
     session_->setCurrentText(introduction);
     startHook();
+    appearance_->applyAppearance();
     setWindowTitle(AppInfo::programTitle() + QLatin1Char(' '));
     session_->markWindowReady();
     online_->windowReady();
@@ -224,6 +228,14 @@ void frmMain::createCharts()
     charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
     charts_->registerCommands(context_->commands);
     connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
+}
+
+void frmMain::createAppearance()
+{
+    appearanceDialogs_ = std::make_unique<AppearanceDialogs>();
+    appearance_ = new AppearancePanel(
+        *context_, {this, ui->widget_title, ui->textEdit, ui->textEdit2, resultTable_}, *appearanceDialogs_);
+    appearance_->registerCommands(context_->commands);
 }
 
 void frmMain::createChatGroups()

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class AppearanceDialogs;
+class AppearancePanel;
 class ChartPanel;
 class ChatGroupPanel;
 class CompetitionPanel;
@@ -81,6 +83,8 @@ public:
     TypingSession *session() const { return session_; }
     /// The code table services: hints, phrase marks, theoretical code length.
     CodeTableService *codeTable() const { return codeTable_; }
+    /// Skins and the look of the work areas.
+    AppearancePanel *appearance() const { return appearance_; }
     /// The shared services the window's parts are built from.
     const MainWindowContext &context() const { return *context_; }
 
@@ -148,6 +152,7 @@ private:
     void createPublishing();
     void createChatGroups();
     void createCharts();
+    void createAppearance();
     /// The parts built last reach the ones built first through signals and attached objects.
     void connectParts();
     void startHook();
@@ -188,6 +193,8 @@ private:
     PublishingPanel *publishing_ = nullptr;
     ChatGroupPanel *chatGroups_ = nullptr;
     ChartPanel *charts_ = nullptr;
+    std::unique_ptr<AppearanceDialogs> appearanceDialogs_;
+    AppearancePanel *appearance_ = nullptr;
     CompetitionPanel *competitions_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;

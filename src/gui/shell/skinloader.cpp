@@ -11,6 +11,17 @@
 
 bool SkinLoader::apply(const QString &stem, SkinSheet *loaded)
 {
+    SkinSheet sheet;
+    if (!read(stem, &sheet))
+        return false;
+    install(sheet);
+    if (loaded)
+        *loaded = sheet;
+    return true;
+}
+
+bool SkinLoader::read(const QString &stem, SkinSheet *sheet)
+{
     GuiResources::ensureLoaded();
     const QString path = SkinCatalog::sheetPath(stem, DataFolder::path());
     if (path.isEmpty())
@@ -18,13 +29,15 @@ bool SkinLoader::apply(const QString &stem, SkinSheet *loaded)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const SkinSheet sheet = SkinSheet::fromBytes(file.readAll());
+    *sheet = SkinSheet::fromBytes(file.readAll());
+    return true;
+}
+
+void SkinLoader::install(const SkinSheet &sheet)
+{
     const QColor paletteColor(sheet.paletteColorName());
-    // A sheet too short for its colour keeps the default palette.
+    // A sheet too short for its colour keeps the palette it had.
     if (paletteColor.isValid())
         QApplication::setPalette(QPalette(paletteColor));
     qApp->setStyleSheet(sheet.text());
-    if (loaded)
-        *loaded = sheet;
-    return true;
 }

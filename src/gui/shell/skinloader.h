@@ -12,4 +12,9 @@ public:
     /// Applies the skin named by its stem. Returns false, changing nothing, when its file
     /// does not open; `loaded` then stays untouched.
     static bool apply(const QString &stem, SkinSheet *loaded = nullptr);
+
+    /// Reads the skin without installing it; false when its file does not open.
+    static bool read(const QString &stem, SkinSheet *sheet);
+    /// Installs a sheet: the palette generated from its colour, then the sheet on the application.
+    static void install(const SkinSheet &sheet);
 };

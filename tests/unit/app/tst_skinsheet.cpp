@@ -1,6 +1,9 @@
 #include "core/app/skincatalog.h"
 #include "core/app/skinsheet.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // What start-up takes from a skin file, and where it looks for one.
@@ -58,6 +61,40 @@ private slots:
         QCOMPARE(SkinCatalog::builtIn().at(16),
                  qMakePair(QStringLiteral("PS黑色"), QStringLiteral("psblack")));
         QCOMPARE(SkinCatalog::builtInStems().last(), QStringLiteral("silvery"));
+    }
+
+    void menuListsEveryBuiltInSkinOnceAndMapsLabelsToStems()
+    {
+        QStringList labels = SkinCatalog::menuLabels();
+        QCOMPARE(labels.size(), 24);
+        QCOMPARE(labels.first(), QStringLiteral("黑色"));
+        QCOMPARE(labels.last(), QStringLiteral("视频黑"));
+        QStringList catalogue;
+        for (const auto &skin : SkinCatalog::builtIn())
+            catalogue << skin.first;
+        labels.sort();
+        catalogue.sort();
+        QCOMPARE(labels, catalogue);
+        QCOMPARE(SkinCatalog::stemForText(QStringLiteral("深灰色")), QStringLiteral("darkgray"));
+        QCOMPARE(SkinCatalog::stemForText(QStringLiteral("我的")), QStringLiteral("我的"));
+        QCOMPARE(SkinCatalog::labelOf(QStringLiteral("psblack")), QStringLiteral("PS黑色"));
+    }
+
+    void userSkinsAreTheCssFilesOfTheSkinFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("skin")));
+        for (const char *name :
+             {"b.css", "A.css", "white.css", "白色.css", "x.css.css", "note.txt", "c.CSS"}) {
+            QFile file(dir.filePath(QStringLiteral("skin/") + QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("skin/folder.css")));
+        // A built-in stem is not listed twice; a built-in label is listed (and selects the built-in skin);
+        // every ".css" goes; "c.CSS" would name a file that is never read, so it is not offered.
+        QStringList names = SkinCatalog::userSkins(dir.path());
+        QCOMPARE(names, QStringList({"A", "b", "x", "白色"}));
+        QCOMPARE(SkinCatalog::userSkins(dir.filePath(QStringLiteral("missing"))), QStringList());
     }
 
     void sheetPaths_data()

@@ -1,0 +1,89 @@
+// The main window's skins and the look of its work areas: the 皮肤 and 外观 menus.
+#pragma once
+
+#include "core/app/appearance.h"
+#include "gui/main/commandregistrar.h"
+
+#include <QObject>
+#include <QString>
+
+struct MainWindowContext;
+class AppearanceDialogs;
+class QTableView;
+class QTextEdit;
+class QWidget;
+
+/// The widgets whose look the panel sets; all must outlive it.
+struct AppearanceWidgets {
+    QWidget *window = nullptr;
+    QWidget *titleBar = nullptr;
+    QTextEdit *reference = nullptr;
+    QTextEdit *typing = nullptr;
+    QTableView *table = nullptr;
+};
+
+/// Loads skins onto the application, fills the skin menu, carries the appearance entries, paints
+/// the reference area, the typing area and the result table after the skin and the user's colours,
+/// and gives the typing area its blind-mode colours when the session asks for them.
+class AppearancePanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using CommandRegistrar = ::CommandRegistrar;
+
+    /// Takes the panel colour and flags of the skin start-up installed. The context and dialogs
+    /// must outlive the panel.
+    AppearancePanel(const MainWindowContext &context, const AppearanceWidgets &widgets,
+                    AppearanceDialogs &dialogs);
+
+    /// Registers skinActionClick and the entries of 外观; fills 皮肤 and sets the entry captions.
+    void registerCommands(const CommandRegistrar &add);
+
+    const Appearance &appearance() const { return appearance_; }
+
+    /// Installs a skin; false, keeping palette, sheet, panel colour and flags, when it does not open.
+    bool loadSkin(const QString &stem);
+    /// Switches the window to the configured skin.
+    void applySkin();
+    /// Reference, typing and table styles, background picture and text font, in this order.
+    void applyAppearance();
+    void applyReferenceStyle();
+    void applyTypingStyle();
+    void applyTableStyle();
+    void applyBlindStyle();
+    void applyTransparency();
+    void applyBackgroundPicture();
+    void applyTextFont();
+    void applyTitleGradient();
+
+public slots:
+    /// A skin menu entry, by its text.
+    void skinActionClick(const QString &text);
+    void fontSlot();
+    void backgroundImageSlot();
+    void fullScreenBackgroundSlot();
+    void stylePrioritySlot();
+    void resetAppearanceSlot();
+    /// The session's colour-scheme request: blind-mode colours or the normal ones.
+    void applyColourScheme(bool blind);
+
+private:
+    struct ColourEntry;
+    void chooseColour(const ColourEntry &entry);
+    /// Paints the background of the freshly installed reference text.
+    void paintReferenceText();
+    void fillSkinMenu();
+    /// The check mark of the skin menu follows `Style`.
+    void markCurrentSkin();
+    void setEntryText(const QString &command, const QString &text);
+    void showPictureEntries();
+    void setTextAreaSheet(QTextEdit *area, Appearance::Area which);
+
+    const MainWindowContext &context_;
+    AppearanceWidgets widgets_;
+    AppearanceDialogs &dialogs_;
+    Appearance appearance_;
+    /// The session asked for the blind-mode colours and has not asked for the normal ones since.
+    bool blind_ = false;
+};
