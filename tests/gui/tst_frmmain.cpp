@@ -235,27 +235,18 @@ private slots:
         }
         disabled.sort();
         // The commands later versions bring; each one built leaves this list.
-        QStringList later = {"backgroundImageSlot",
-                             "cbjSlot",
-                             "dbjSlot",
-                             "fontSlot",
-                             "fullScreenBackgroundSlot",
-                             "gbjSlot",
-                             "inputSlot",
-                             "rcSlot",
-                             "resetAppearanceSlot",
-                             "stylePrioritySlot",
-                             "voiceTypingSlot",
-                             "wcSlot",
-                             "zgSlot",
-                             "ztcdSlot",
-                             "ztcgSlot"};
+        QStringList later = {"inputSlot", "voiceTypingSlot", "zgSlot"};
         later.sort();
         QCOMPARE(disabled, later);
-        // The skin menu has nothing to offer yet either.
+        // The skin menu offers the built-in skins, the current one checked, and the market.
         QMenu *skins = window.menus()->menu(QStringLiteral("皮肤"));
-        QVERIFY(!skins->menuAction()->isEnabled());
-        QCOMPARE(skins->menuAction()->toolTip(), notBuilt);
+        QVERIFY(skins->menuAction()->isEnabled());
+        const QList<QAction *> skinEntries = skins->actions();
+        QCOMPARE(skinEntries.size(), 26);
+        QCOMPARE(skinEntries.at(6)->text(), QStringLiteral("银白色"));
+        QVERIFY(skinEntries.at(6)->isChecked());
+        QVERIFY(skinEntries.at(24)->isSeparator());
+        QCOMPARE(skinEntries.last()->text(), QStringLiteral("前往皮肤市场"));
         // The help pages work.
         for (const char *command : {"qqSlot", "tbSlot", "tutorialSlot"}) {
             QVERIFY(window.hasCommand(QLatin1String(command)));

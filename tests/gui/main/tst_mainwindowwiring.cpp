@@ -36,8 +36,6 @@ bool hasReceiver(const QObject *object, const QMetaMethod &signal)
 
 // Signals nothing in the window receives on purpose, each with its reason.
 const QHash<QString, QString> kUnreceived = {
-    {QStringLiteral("TypingSession::colourSchemeRequested"),
-     QStringLiteral("the blind-mode colours belong to the skins")},
     {QStringLiteral("TypingSession::metricsChanged"),
      QStringLiteral("the window shows the metrics through captionsChanged, emitted with it")},
     {QStringLiteral("TypingSession::sessionFinished"),
