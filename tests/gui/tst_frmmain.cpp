@@ -4,10 +4,12 @@
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
 #include "gui/shell/iconhelper.h"
+#include "gui/shell/skinloader.h"
 #include "platform/platform.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -418,6 +420,87 @@ private slots:
                     ->toHtml()
                     .contains(settings().Wc, Qt::CaseInsensitive));
         QVERIFY(window.session()->liveWrongCount() >= 1);
+    }
+
+    void aChosenSkinDressesTheWindowAndIsSaved()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        QCOMPARE(typing->document()->defaultFont().pointSize(), 26);
+        for (QAction *action : window.menus()->menu(QStringLiteral("皮肤"))->actions()) {
+            if (action->text() == QStringLiteral("深黑色"))
+                action->trigger();
+        }
+        QCOMPARE(settings().Style, QStringLiteral("darkblack"));
+        QCOMPARE(typing->styleSheet(), QStringLiteral("QTextEdit{background-color:#1F2026;}"));
+        const QImage shown = typing->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(1, 1), QColor(QStringLiteral("#1F2026")));
+        Settings saved;
+        QVERIFY(saved.load(SettingsStore::path()));
+        QCOMPARE(saved.Style, QStringLiteral("darkblack"));
+        // The next window starts in the skin start-up installed, with the panel colour read from it.
+        SkinLoader::apply(QStringLiteral("silverywhite"));
+    }
+
+    void typedColourIsUsedAtOnce()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        window.session()->loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不觉晓"));
+        whenShown([](QDialog *dialog) {
+            auto *colours = qobject_cast<QColorDialog *>(dialog);
+            QVERIFY(colours);
+            QCOMPARE(colours->windowTitle(), QStringLiteral("颜色"));
+            colours->setCurrentColor(QColor(QStringLiteral("#3366aa")));
+            colours->accept();
+        });
+        window.runCommand(QStringLiteral("rcSlot"));
+        QCOMPARE(settings().Rc, QStringLiteral("#3366aa"));
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        for (const QString &piece : {QStringLiteral("春"), QStringLiteral("眠")}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(piece);
+            QApplication::sendEvent(typing, &commit);
+        }
+        QVERIFY(window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
+                    ->toHtml()
+                    .contains(QLatin1String("#3366aa")));
+    }
+
+    void blindModeHidesWhatIsTyped()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        window.runCommand(QStringLiteral("mdSlot"));
+        window.session()->loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不觉晓"));
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        for (const QString &piece : {QStringLiteral("春"), QStringLiteral("眠"), QStringLiteral("对")}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(piece);
+            QApplication::sendEvent(typing, &commit);
+        }
+        QCOMPARE(typing->toPlainText(), QStringLiteral("春眠对"));
+        // Nothing but the background shows, and the reference shows no error yet.
+        // The cursor is drawn inverting what lies under it and stays visible: it shows where typing goes on.
+        const QImage shown = typing->viewport()->grab().toImage();
+        const QRect cursor = typing->cursorRect().adjusted(-1, -1, 1, 1);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!cursor.contains(x, y))
+                    QCOMPARE(shown.pixel(x, y), shown.pixel(0, 0));
+        QVERIFY(!window.findChild<QTextEdit *>(QStringLiteral("textEdit"))
+                     ->toHtml()
+                     .contains(settings().Wc, Qt::CaseInsensitive));
+        // Back in type-along mode the text shows.
+        window.runCommand(QStringLiteral("gdSlot"));
+        typing->setPlainText(QStringLiteral("春眠"));
+        const QImage visible = typing->viewport()->grab().toImage();
+        bool inked = false;
+        for (int y = 0; y < visible.height() && !inked; ++y)
+            for (int x = 0; x < visible.width() && !inked; ++x)
+                inked = visible.pixel(x, y) != visible.pixel(0, 0);
+        QVERIFY(inked);
     }
 
     void textsArriveFromTheClipboard()
