@@ -12,14 +12,17 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/mainwindowcontext.h"
 #include "gui/main/menubuilder.h"
+#include "gui/shell/contrast.h"
 #include "gui/shell/pageopener.h"
 #include "gui/shell/skinloader.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace
@@ -56,6 +59,9 @@ AppearancePanel::AppearancePanel(const MainWindowContext &context, const Appeara
     connect(&context_.session, &TypingSession::colourSchemeRequested, this,
             &AppearancePanel::applyColourScheme);
     connect(&context_.session, &TypingSession::referenceTextSet, this, &AppearancePanel::paintReferenceText);
+    // After the view has put the markup in place.
+    connect(&context_.session, &TypingSession::referenceMarkupChanged, this,
+            &AppearancePanel::keepMarkedTextReadable);
 }
 
 void AppearancePanel::registerCommands(const CommandRegistrar &add)
@@ -275,6 +281,30 @@ void AppearancePanel::paintReferenceText()
     QTextCharFormat format;
     format.setBackground(QColor(colour));
     cursor.mergeCharFormat(format);
+}
+
+void AppearancePanel::keepMarkedTextReadable()
+{
+    const QColor text = widgets_.reference->palette().color(QPalette::Text);
+    QTextDocument *document = widgets_.reference->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.background().style() == Qt::NoBrush ||
+                format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            const QColor mark = format.background().color();
+            if (Contrast::ratio(text, mark) >= Contrast::kReadable)
+                continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat readable;
+            readable.setForeground(Contrast::readableOn(mark));
+            cursor.mergeCharFormat(readable);
+        }
+    }
 }
 
 // ---- the entries of 外观 ----

@@ -57,6 +57,10 @@ public:
     void applyTextFont();
     void applyTitleGradient();
 
+    /// Gives text on a marked background (typed, wrong) a colour that can be read on it, where the
+    /// area's own text colour cannot: light skins keep theirs, dark ones get dark text on the marks.
+    void keepMarkedTextReadable();
+
 public slots:
     /// A skin menu entry, by its text.
     void skinActionClick(const QString &text);

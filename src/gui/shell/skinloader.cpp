@@ -37,7 +37,15 @@ void SkinLoader::install(const SkinSheet &sheet)
 {
     const QColor paletteColor(sheet.paletteColorName());
     // A sheet too short for its colour keeps the palette it had.
-    if (paletteColor.isValid())
-        QApplication::setPalette(QPalette(paletteColor));
+    if (paletteColor.isValid()) {
+        QPalette palette(paletteColor);
+        // Links (the title notices carry some) keep Qt's pure blue otherwise, which a dark skin swallows.
+        const bool dark = paletteColor.lightness() < 128;
+        palette.setColor(QPalette::Link,
+                         QColor(dark ? QStringLiteral("#6CB6FF") : QStringLiteral("#1565C0")));
+        palette.setColor(QPalette::LinkVisited,
+                         QColor(dark ? QStringLiteral("#C59CFF") : QStringLiteral("#7B3FB8")));
+        QApplication::setPalette(palette);
+    }
     qApp->setStyleSheet(sheet.text());
 }

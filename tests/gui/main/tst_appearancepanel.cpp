@@ -6,6 +6,7 @@
 #include "core/session/typingsession.h"
 #include "gui/main/appearancedialogs.h"
 #include "gui/main/appearancepanel.h"
+#include "gui/shell/contrast.h"
 #include "gui/shell/skinloader.h"
 #include "panelrig.h"
 
@@ -22,7 +23,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <QTextBlock>
 
 namespace
 {
@@ -49,18 +50,9 @@ public:
     QStringList errors;
 };
 
-double luminance(const QColor &colour)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
 double contrast(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    return Contrast::ratio(a, b);
 }
 
 /// What an area shows: its background (a corner of the viewport) and the colour of the strongest
@@ -455,6 +447,39 @@ private slots:
         session.resetSlot();
         typing->setPlainText(QStringLiteral("春"));
         QCOMPARE(shown(typing).colours, 1);
+    }
+
+    void markedTextStaysReadable_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("typedInk");
+        // A light skin's own text reads on the typed colour and keeps it; a dark skin's does not.
+        QTest::newRow("light") << QStringLiteral("银白色") << QString();
+        QTest::newRow("dark") << QStringLiteral("深黑色") << QStringLiteral("#000000");
+    }
+    void markedTextStaysReadable()
+    {
+        QFETCH(QString, skin);
+        QFETCH(QString, typedInk);
+        chooseSkin(skin);
+        reference->setHtml(QStringLiteral("<span style='background-color:#ccc;float;'>春<span "
+                                          "style='background-color:#FF3030;'>眠</span></span>不觉晓"));
+        panel->keepMarkedTextReadable();
+        QTextBlock block = reference->document()->begin();
+        QStringList inks;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            inks << (format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().name()
+                                                                      : QString());
+        }
+        QCOMPARE(inks.size(), 3);
+        QCOMPARE(inks.at(0), typedInk);
+        QCOMPARE(inks.at(2), QString()); // untyped text keeps the area's colour
+        const QColor text = reference->palette().color(QPalette::Text);
+        for (int i = 0; i < 2; ++i) {
+            const QColor ink = inks.at(i).isEmpty() ? text : QColor(inks.at(i));
+            QVERIFY(contrast(ink, QColor(i == 0 ? "#cccccc" : "#ff3030")) >= 4.5);
+        }
     }
 
     void typingAreasAreReadableInEverySkin_data()
