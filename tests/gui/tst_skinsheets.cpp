@@ -74,6 +74,7 @@ void showGallery()
     combo->addItems({QStringLiteral("一"), QStringLiteral("二")});
     layout->addWidget(combo);
     layout->addWidget(new QSpinBox(&dialog));
+    layout->addWidget(new QDoubleSpinBox(&dialog));
     for (bool checked : {false, true}) {
         for (bool enabled : {false, true}) {
             auto *box = new QCheckBox(QStringLiteral("选项"), &dialog);

@@ -13,16 +13,20 @@
 #include "gui/shell/skinloader.h"
 #include "platform/platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -93,6 +97,45 @@ QImage otherWindows(const QString &stem)
     return row;
 }
 
+/// Every window the menus open, each grabbed and closed again, saved into `tiles` (for a closer look
+/// than the sheet gives).
+void everyWindowIn(const QString &stem, Platform &platform, TypingRecords &records, const QString &tiles)
+{
+    settings() = Settings();
+    settings().Style = stem;
+    SkinLoader::apply(stem);
+    frmMain window(platform, records);
+    window.show();
+    settle();
+    const QStringList commands = {"showSetting", "showFawen",         "bmcxSlot", "cftjSlot",
+                                  "aboutSlot",   "stretchFactorSlot", "login",    "sectChallengeSlot"};
+    for (const QString &command : commands) {
+        bool captured = false;
+        QTimer::singleShot(600, [&] {
+            int n = 0;
+            for (QWidget *shown : QApplication::topLevelWidgets()) {
+                if (shown == &window || !shown->isVisible() || qobject_cast<QMenu *>(shown))
+                    continue;
+                shown->grab().save(
+                    QStringLiteral("%1/window-%2-%3-%4.png").arg(tiles, stem, command).arg(n++));
+                if (auto *dialog = qobject_cast<QDialog *>(shown))
+                    dialog->reject();
+                shown->close();
+            }
+            captured = true;
+        });
+        if (command == QLatin1String("login")) {
+            for (QAction *action : window.findChild<QMenuBar *>()->actions())
+                if (action->text() == QStringLiteral("登录"))
+                    action->trigger();
+        } else {
+            window.runCommand(command);
+        }
+        while (!captured)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 double luminanceOf(const QString &stem)
 {
     SkinSheet sheet;
@@ -135,6 +178,10 @@ int main(int argc, char *argv[])
             darkest = stem;
         if (luminanceOf(stem) > luminanceOf(lightest))
             lightest = stem;
+    }
+    if (!tiles.isEmpty()) {
+        for (const QString &stem : {darkest, lightest, QStringLiteral("black"), QStringLiteral("lightbrown")})
+            everyWindowIn(stem, *platform, records, tiles);
     }
     const QImage dark = otherWindows(darkest);
     const QImage light = otherWindows(lightest);
