@@ -11,6 +11,7 @@
 #include "gui/settings/setting.h"
 #include "gui/shell/frmmessagebox.h"
 #include "gui/shell/skinloader.h"
+#include "gui/text/fwstate.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -116,6 +118,11 @@ void everyWindowIn(const QString &stem, Platform &platform, TypingRecords &recor
             for (QWidget *shown : QApplication::topLevelWidgets()) {
                 if (shown == &window || !shown->isVisible() || qobject_cast<QMenu *>(shown))
                     continue;
+                // The login window's soft keyboard has the smallest buttons of all.
+                if (auto *keyboard = shown->findChild<QPushButton *>(QStringLiteral("btnKey"))) {
+                    keyboard->click();
+                    settle();
+                }
                 shown->grab().save(
                     QStringLiteral("%1/window-%2-%3-%4.png").arg(tiles, stem, command).arg(n++));
                 if (auto *dialog = qobject_cast<QDialog *>(shown))
@@ -134,6 +141,11 @@ void everyWindowIn(const QString &stem, Platform &platform, TypingRecords &recor
         while (!captured)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    auto *status = new Fwstate;
+    status->show();
+    settle();
+    status->grab().save(QStringLiteral("%1/window-%2-fwstate-0.png").arg(tiles, stem));
+    status->close();
 }
 
 double luminanceOf(const QString &stem)

@@ -163,6 +163,9 @@ private slots:
             layout->addWidget(widget);
         rig->window->setObjectName(QStringLiteral("frmMain"));
         rig->window->resize(400, 500);
+        // The window shows each installed text before the panel paints it.
+        connect(rig->session.session.get(), &TypingSession::referenceTextSet, reference,
+                &QTextEdit::setPlainText);
         panel = new AppearancePanel(*rig->context, {rig->window.get(), titleBar, reference, typing, table},
                                     dialogs);
         panel->registerCommands(rig->context->commands);
@@ -447,6 +450,27 @@ private slots:
         session.resetSlot();
         typing->setPlainText(QStringLiteral("春"));
         QCOMPARE(shown(typing).colours, 1);
+    }
+
+    void installedReferenceTextIsPaintedInTheAreaColour()
+    {
+        auto background = [this] {
+            const QTextCharFormat format = reference->document()->begin().begin().fragment().charFormat();
+            return format.background().style() == Qt::NoBrush ? QString()
+                                                              : format.background().color().name();
+        };
+        TypingSession &session = *rig->session.session;
+        session.loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不觉晓"));
+        QCOMPARE(reference->toPlainText(), QStringLiteral("春眠不觉晓"));
+        QCOMPARE(background(), QStringLiteral("#ffffff"));
+        values().Dbj = QStringLiteral("#dbdbdb");
+        entry(QStringLiteral("stylePrioritySlot"))->trigger();
+        session.loadText(1, QStringLiteral("测试"), QStringLiteral("处处闻啼鸟"));
+        QCOMPARE(background(), QStringLiteral("#dbdbdb"));
+        // In full-window picture mode the picture shows through.
+        values().OpenBackground = values().FullScreenBackground = true;
+        session.loadText(1, QStringLiteral("测试"), QStringLiteral("夜来风雨声"));
+        QCOMPARE(background(), QString());
     }
 
     void markedTextStaysReadable_data()
