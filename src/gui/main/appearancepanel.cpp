@@ -17,8 +17,6 @@
 #include "gui/shell/skinloader.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTextBlock>
@@ -172,7 +170,6 @@ void AppearancePanel::applySkin()
 
 void AppearancePanel::applyAppearance()
 {
-    followTitleLinks();
     applyReferenceStyle();
     applyTypingStyle();
     applyTableStyle();
@@ -272,22 +269,6 @@ void AppearancePanel::applyTextFont()
 void AppearancePanel::applyTitleGradient()
 {
     widgets_.titleBar->setStyleSheet(appearance_.titleBarSheet());
-}
-
-void AppearancePanel::followTitleLinks()
-{
-    auto *title = widgets_.titleBar->findChild<QLabel *>(QStringLiteral("lab_Title"));
-    if (!title)
-        return;
-    title->ensurePolished();
-    QPalette palette = title->palette();
-    const QColor text = palette.color(QPalette::WindowText);
-    const QColor link = QApplication::palette().color(QPalette::Link);
-    if (Contrast::luminance(text) > 0.5 && Contrast::ratio(link, Qt::black) < 7)
-        palette.setColor(QPalette::Link, QColor(QStringLiteral("#8CCBFF")));
-    else
-        palette.setColor(QPalette::Link, link);
-    title->setPalette(palette);
 }
 
 void AppearancePanel::paintReferenceText()

@@ -83,9 +83,6 @@ private:
     void setEntryText(const QString &command, const QString &text);
     void showPictureEntries();
     void setTextAreaSheet(QTextEdit *area, Appearance::Area which);
-    /// The title notices carry links: on a title bar darker than the skin's palette they take a light
-    /// colour, judged by the title text the skin chose.
-    void followTitleLinks();
 
     const MainWindowContext &context_;
     AppearanceWidgets widgets_;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
@@ -97,7 +96,6 @@ class TestAppearancePanel : public QObject
     std::unique_ptr<PanelRig> rig;
     FakeAppearanceDialogs dialogs;
     QWidget *titleBar = nullptr;
-    QLabel *titleLabel = nullptr;
     QTextEdit *reference = nullptr;
     QTextEdit *typing = nullptr;
     QTableView *table = nullptr;
@@ -157,8 +155,6 @@ private slots:
         auto *layout = new QVBoxLayout(rig->window.get());
         titleBar = new QWidget(rig->window.get());
         titleBar->setObjectName(QStringLiteral("widget_title"));
-        titleLabel = new QLabel(QStringLiteral("墨竹跟打器[<a href='x'>活动</a>]"), titleBar);
-        titleLabel->setObjectName(QStringLiteral("lab_Title"));
         reference = new QTextEdit(rig->window.get());
         typing = new QTextEdit(rig->window.get());
         table = new QTableView(rig->window.get());
@@ -475,24 +471,6 @@ private slots:
         values().OpenBackground = values().FullScreenBackground = true;
         session.loadText(1, QStringLiteral("测试"), QStringLiteral("夜来风雨声"));
         QCOMPARE(background(), QString());
-    }
-
-    void titleLinksAreLightOnDarkTitleBars_data()
-    {
-        QTest::addColumn<QString>("skin");
-        QTest::addColumn<bool>("light");
-        QTest::newRow("light title") << QStringLiteral("银白色") << false;
-        QTest::newRow("dark title, light palette") << QStringLiteral("黑色") << true;
-        QTest::newRow("dark title, dark palette") << QStringLiteral("深黑色") << true;
-    }
-    void titleLinksAreLightOnDarkTitleBars()
-    {
-        QFETCH(QString, skin);
-        QFETCH(bool, light);
-        chooseSkin(skin);
-        const QColor link = titleLabel->palette().color(QPalette::Link);
-        QCOMPARE(Contrast::luminance(link) > 0.3, light);
-        QVERIFY(Contrast::ratio(link, titleLabel->palette().color(QPalette::WindowText)) < 4);
     }
 
     void markedTextStaysReadable_data()
