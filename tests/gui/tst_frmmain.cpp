@@ -247,7 +247,6 @@ private slots:
                              "stylePrioritySlot",
                              "voiceTypingSlot",
                              "wcSlot",
-                             "zgSlot",
                              "ztcdSlot",
                              "ztcgSlot"};
         later.sort();
