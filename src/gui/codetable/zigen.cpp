@@ -93,12 +93,14 @@ void zigen::on_comboBox_2_activated(int index)
     fillContents();
     drill_.chooseContent(ui->comboBox->currentText());
     showDrill();
+    ui->lineEdit->setFocus();
 }
 
 void zigen::on_comboBox_activated(int index)
 {
     drill_.chooseContent(ui->comboBox->itemText(index));
     showDrill();
+    ui->lineEdit->setFocus();
 }
 
 void zigen::on_checkBox_clicked(bool checked)

@@ -5,6 +5,7 @@
 
 #include "fakes/fakerandom.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -116,6 +117,11 @@ void TestZigen::isAFramelessSkinnedModalWindowOfFixedSize()
     QCOMPARE(child<QPushButton>(*window, "btnMenu_Max")->toolTip(), QStringLiteral("最大化"));
     QCOMPARE(child<QPushButton>(*window, "btnMenu_Close")->toolTip(), QStringLiteral("关闭"));
     QVERIFY(window->findChild<QWidget *>(QStringLiteral("widget_title")));
+    auto *maximise = child<QPushButton>(*window, "btnMenu_Max");
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QCOMPARE(maximise->toolTip(), QStringLiteral("还原"));
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QCOMPARE(maximise->toolTip(), QStringLiteral("最大化"));
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
     QVERIFY(std::any_of(labels.begin(), labels.end(),
                         [](const QLabel *label) { return label->text() == QStringLiteral("练习版本:"); }));
@@ -225,7 +231,10 @@ void TestZigen::choosingAnEditionLoadsItsSets()
 {
     settings_.Pra = QStringLiteral("横区");
     auto window = open();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *keys = child<QLineEdit>(*window, "lineEdit");
     auto *editions = child<QComboBox>(*window, "comboBox_2");
+    editions->setFocus();
     editions->setCurrentIndex(1);
     emit editions->activated(1);
     QCOMPARE(settings_.Zgver, QStringLiteral("98"));
@@ -234,7 +243,9 @@ void TestZigen::choosingAnEditionLoadsItsSets()
     // 98 has no 横区: the first of its contents is practised.
     QCOMPARE(settings_.Pra, QStringLiteral("全部字根"));
     QCOMPARE(shownImage(*window), QImage(root_ + QStringLiteral("/98/全部字根/s木.png")));
-    QTest::keyClick(child<QLineEdit>(*window, "lineEdit"), Qt::Key_A);
+    // The keys go to the drill again, not to the box just used.
+    QCOMPARE(QApplication::focusWidget(), keys);
+    QTest::keyClick(keys, Qt::Key_A);
     QCOMPARE(settings_.Wro2, QStringLiteral("s木.png|"));
     QCOMPARE(settings_.Wro, QString());
 }
