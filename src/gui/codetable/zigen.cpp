@@ -1,8 +1,6 @@
 #include "gui/codetable/zigen.h"
 
 #include "core/app/datafolder.h"
-#include "core/app/settingsstore.h"
-#include "core/session/systemrandom.h"
 #include "gui/shell/iconhelper.h"
 
 #include "ui_zigen.h"
@@ -36,11 +34,10 @@ zigen::zigen(RadicalDrill::Services services, QWidget *parent)
 
 zigen::~zigen() = default;
 
-zigen *zigen::showNew(QWidget *parent)
+zigen *zigen::showNew(Settings &settings, std::function<bool()> save, RandomSource &random, QWidget *parent)
 {
-    static SystemRandom random;
     auto *window =
-        new zigen({settings(), &saveSettings, random, DataFolder::filePath(QStringLiteral("字根"))}, parent);
+        new zigen({settings, std::move(save), random, DataFolder::filePath(QStringLiteral("字根"))}, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -4,6 +4,7 @@
 #include "core/codetable/radicaldrill.h"
 #include "gui/shell/framelessdialog.h"
 
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -22,9 +23,10 @@ public:
     explicit zigen(RadicalDrill::Services services, QWidget *parent = nullptr);
     ~zigen() override;
 
-    /// `zgSlot`: a new window on the program's settings and the data folder's "字根"; it deletes itself
-    /// when closed.
-    static zigen *showNew(QWidget *parent);
+    /// `zgSlot`: a new window on the given settings, random source and the data folder's "字根"; it
+    /// deletes itself when closed.
+    static zigen *showNew(Settings &settings, std::function<bool()> save, RandomSource &random,
+                          QWidget *parent);
 
     const RadicalDrill &drill() const { return drill_; }
 

@@ -1,5 +1,6 @@
 #include "gui/main/codetablepanel.h"
 
+#include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
 #include "gui/codetable/bmcx.h"
 #include "gui/codetable/cftj.h"
@@ -25,7 +26,8 @@ void CodeTablePanel::registerCommands(const CommandRegistrar &add)
         cftj::showNew(c.clipboard, c.boxes, c.waiter, c.tableCache, c.window.widget(),
                       [&c](const QUrl &url) { c.pages.open(url); });
     });
-    add(QStringLiteral("zgSlot"), [&c](const QString &) { zigen::showNew(c.window.widget()); });
+    add(QStringLiteral("zgSlot"),
+        [&c](const QString &) { zigen::showNew(c.settings, &saveSettings, c.random, c.window.widget()); });
     // The colour dialogs of the phrase marks and the code hint.
     const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
         {QStringLiteral("bjoneSlot"), [&c](const QString &name) { c.codeTable.setPhraseColourOne(name); }},

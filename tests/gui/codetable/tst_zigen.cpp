@@ -293,8 +293,12 @@ void TestZigen::emptyCollectionShowsBareLabels()
 
 void TestZigen::eachMenuChoiceOpensANewWindow()
 {
-    QPointer<zigen> first = zigen::showNew(nullptr);
-    QPointer<zigen> second = zigen::showNew(nullptr);
+    const auto save = [this] {
+        ++saves_;
+        return true;
+    };
+    QPointer<zigen> first = zigen::showNew(settings_, save, random_, nullptr);
+    QPointer<zigen> second = zigen::showNew(settings_, save, random_, nullptr);
     QVERIFY(first && second);
     QVERIFY(first != second);
     QVERIFY(first->isVisible() && second->isVisible());
