@@ -6,6 +6,7 @@
 #include "datagen/fortunereader.h"
 #include "datagen/gbcharacters.h"
 #include "datagen/inputtablewriter.h"
+#include "datagen/radicalpicturewriter.h"
 #include "datagen/rimedictreader.h"
 
 #include <QDateTime>
@@ -68,7 +69,8 @@ DataGenerator::Result DataGenerator::generate(const QString &outDir) const
 {
     Result result;
     QStringList summary;
-    result.ok = writeTables(outDir, summary, result.error) && writeArticles(outDir, summary, result.error);
+    result.ok = writeTables(outDir, summary, result.error) && writeArticles(outDir, summary, result.error) &&
+                (m_sources.radicalChart.isEmpty() || writeRadicals(outDir, summary, result.error));
     result.summary = summary.join(QStringLiteral(", "));
     return result;
 }
@@ -152,6 +154,23 @@ bool DataGenerator::writeArticles(const QString &outDir, QStringList &summary, Q
                        .arg(articleFolder())
                        .arg(articles.size())
                        .arg(written);
+    return true;
+}
+
+bool DataGenerator::writeRadicals(const QString &outDir, QStringList &summary, QString &error) const
+{
+    RadicalPictureWriter::Counts counts;
+    if (!RadicalPictureWriter::write(m_sources.radicalChart, m_sources.extra, outDir, counts, error))
+        return false;
+    const QString folder = RadicalPictureWriter::folder();
+    if (counts.written == 0)
+        summary << QStringLiteral("%1/ %2 radicals up to date").arg(folder).arg(counts.radicals);
+    else
+        summary << QStringLiteral("%1/ %2 radicals, %3 drawn from a host character (%4 pictures written)")
+                       .arg(folder)
+                       .arg(counts.radicals)
+                       .arg(counts.fromHost)
+                       .arg(counts.written);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Writes the program's data files into a folder: the code table, the input method table and the articles.
+// Writes the program's data files into a folder: the code table, the input method table, the articles
+// and the radical pictures.
 #pragma once
 
 #include <QString>
@@ -7,7 +8,8 @@
 /// Generates, relative to an output folder, "编码文件/86.txt" and "mb/五笔.txt" from the Rime wubi86
 /// dictionary and "文章/<title>.txt" from the fortune files. All files are UTF-8 without byte-order mark
 /// and with LF line ends, which is what the program's readers decode on Linux. An output that exists and
-/// is not older than its sources is left alone.
+/// is not older than its sources is left alone. With a radical chart it also draws "字根/" (see
+/// RadicalPictureWriter), which needs a QGuiApplication.
 class DataGenerator
 {
 public:
@@ -15,6 +17,8 @@ public:
         QString wubiDict = QStringLiteral("/usr/share/rime-data/wubi86.dict.yaml");
         QStringList fortunes = {QStringLiteral("/usr/share/games/fortunes/tang300"),
                                 QStringLiteral("/usr/share/games/fortunes/song100")};
+        /// The radical chart of both editions; empty: no radical pictures.
+        QString radicalChart;
         /// Further inputs of every output, such as the generator program itself.
         QStringList extra;
     };
@@ -45,6 +49,7 @@ public:
 private:
     bool writeTables(const QString &outDir, QStringList &summary, QString &error) const;
     bool writeArticles(const QString &outDir, QStringList &summary, QString &error) const;
+    bool writeRadicals(const QString &outDir, QStringList &summary, QString &error) const;
 
     Sources m_sources;
 };

@@ -105,7 +105,7 @@ QList<MenuEntry> MenuTree::menuBar(const Settings &values, int mode)
             .runTimeFilled(),
         sub("云跟打", {}).runTimeFilled(),
         sub("模式", modeMenu(mode)),
-        sub("练习", {e("编码查询", "bmcxSlot"), e("拆分图解", "cftjSlot"), later("字根练习", "zgSlot")}),
+        sub("练习", {e("编码查询", "bmcxSlot"), e("拆分图解", "cftjSlot"), e("字根练习", "zgSlot")}),
         sub("功能", functionMenu(values)),
         sub("发文", publishMenu()),
         sub("墨竹杯赛文", {e("载入墨竹杯赛文", "getNormalCompetitionTextSlot"),

@@ -1,8 +1,10 @@
 #include "gui/main/codetablepanel.h"
 
+#include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
 #include "gui/codetable/bmcx.h"
 #include "gui/codetable/cftj.h"
+#include "gui/codetable/zigen.h"
 #include "gui/main/mainwindow.h"
 #include "gui/shell/pageopener.h"
 
@@ -24,6 +26,8 @@ void CodeTablePanel::registerCommands(const CommandRegistrar &add)
         cftj::showNew(c.clipboard, c.boxes, c.waiter, c.tableCache, c.window.widget(),
                       [&c](const QUrl &url) { c.pages.open(url); });
     });
+    add(QStringLiteral("zgSlot"),
+        [&c](const QString &) { zigen::showNew(c.settings, &saveSettings, c.random, c.window.widget()); });
     // The colour dialogs of the phrase marks and the code hint.
     const QList<QPair<QString, std::function<void(const QString &)>>> colours = {
         {QStringLiteral("bjoneSlot"), [&c](const QString &name) { c.codeTable.setPhraseColourOne(name); }},

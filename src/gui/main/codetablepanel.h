@@ -1,11 +1,11 @@
-// The main window's code table commands: 测试理论码长, 编码查询, 拆分图解 and the mark colours.
+// The main window's code table commands: 测试理论码长, 编码查询, 拆分图解, 字根练习 and the mark colours.
 #pragma once
 
 #include "gui/main/mainwindowcontext.h"
 
 #include <QObject>
 
-/// Carries `mcSlot`, `bmcxSlot`, `cftjSlot`, `bjoneSlot`, `bjtwoSlot` and `bmcolorSlot` over the
+/// Carries `mcSlot`, `bmcxSlot`, `cftjSlot`, `zgSlot`, `bjoneSlot`, `bjtwoSlot` and `bmcolorSlot` over the
 /// context's code table service and table cache.
 class CodeTablePanel : public QObject
 {
