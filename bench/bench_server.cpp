@@ -26,6 +26,8 @@ namespace
 {
 
 constexpr int loadThreads = 4;
+/// A crowd of typists: enough clients waiting at once that their uploads share commits.
+constexpr int crowdThreads = 32;
 constexpr int rankingUsers = 2000;
 const QString loadTitle = QStringLiteral("千字文");
 const QString rankingTitle = QStringLiteral("岳阳楼记");
@@ -118,6 +120,8 @@ bool startTarget(const std::string &name, const QString &pgOptions)
     auto t = std::make_unique<Target>();
     t->service = std::make_unique<ServiceFixture>();
     t->service->config.workerThreads = loadThreads * 2;
+    // The crowd comes from one loopback address.
+    t->service->config.maxConnectionsPerAddress = crowdThreads * 2;
     if (!pgOptions.isEmpty()) {
         t->service->config.dbDriver = QStringLiteral("QPSQL");
         t->service->config.postgresOptions = pgOptions;
@@ -261,12 +265,15 @@ void rankingPage(benchmark::State &state, const std::string &name, qint64 result
 
 void registerFor(const std::string &name)
 {
-    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), bareRoundTrip, name)
-        ->Threads(loadThreads)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("Upload/" + name).c_str(), uploads, name)
-        ->Threads(loadThreads)
-        ->UseRealTime();
+    // The same number of clients for the reference and the uploads, so each pair reads as a ratio.
+    for (const int clients : {loadThreads, crowdThreads}) {
+        benchmark::RegisterBenchmark(("Reference/" + name).c_str(), bareRoundTrip, name)
+            ->Threads(clients)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Upload/" + name).c_str(), uploads, name)
+            ->Threads(clients)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark(("UploadAndRank/" + name).c_str(), uploadAndRank, name)
         ->Threads(loadThreads)
         ->UseRealTime();
