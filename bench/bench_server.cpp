@@ -21,6 +21,7 @@
 #include <httplib.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 
 namespace
 {
@@ -45,6 +46,35 @@ struct Target {
 std::map<std::string, std::unique_ptr<Target>> targets;
 
 /// A connection of the benchmark's own to the target's storage, for bulk rows and counts.
+/// The CPU time the whole process (clients and service) spends per item, counted by the first
+/// thread from before the others start to after they have all ended: on a machine shared with
+/// other work the cost of a request holds where the rate of requests does not.
+class ProcessCpu
+{
+public:
+    explicit ProcessCpu(const benchmark::State &state)
+        : m_counting(state.thread_index() == 0)
+        , m_start(m_counting ? seconds() : 0)
+    {
+    }
+    void report(benchmark::State &state, int64_t items) const
+    {
+        if (m_counting && items > 0)
+            state.counters["cpu_us_per_item"] = (seconds() - m_start) * 1e6 / double(items);
+    }
+
+private:
+    static double seconds()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    bool m_counting;
+    double m_start;
+};
+
 QSqlDatabase storage(Target &t, const std::string &name)
 {
     const QString connection = QStringLiteral("bench-") + QString::fromStdString(name);
@@ -170,6 +200,7 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
     Target &t = *targets.at(name);
     auto c = client(t);
     const std::string body = "from=pc";
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         // Two exchanges, as many as an iteration of the measured cases makes.
         for (int i = 0; i < 2; ++i) {
@@ -179,6 +210,7 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    cpu.report(state, state.iterations() * 2 * state.threads());
 }
 
 QByteArray uploadBody(Target &t, const QString &token, qint64 n)
@@ -217,6 +249,7 @@ void uploads(benchmark::State &state, const std::string &name)
     const QString token = t.tokens.at(state.thread_index() % t.tokens.size());
     auto c = client(t);
     qint64 n = 0;
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             if (!upload(t, *c, uploadBody(t, token, ++n)))
@@ -224,6 +257,7 @@ void uploads(benchmark::State &state, const std::string &name)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    cpu.report(state, state.iterations() * 2 * state.threads());
 }
 
 /// One result upload and one ranking read of the same text, as two signed requests.
