@@ -152,6 +152,9 @@ bool startTarget(const std::string &name, const QString &pgOptions)
     t->service->config.workerThreads = loadThreads * 2;
     // The crowd comes from one loopback address.
     t->service->config.maxConnectionsPerAddress = crowdThreads * 2;
+    // The fixture's clock moves a second per signed body, so a request held up while the other
+    // clients send a few hundred would arrive "late" under the usual window.
+    t->service->config.requestWindowSecs = 3600;
     if (!pgOptions.isEmpty()) {
         t->service->config.dbDriver = QStringLiteral("QPSQL");
         t->service->config.postgresOptions = pgOptions;
@@ -239,6 +242,8 @@ bool upload(Target &t, httplib::Client &c, const QByteArray &body)
     const bool accepted = res->status == 200 && res->body.find("\"error\":0") != std::string::npos;
     if (accepted)
         ++t.accepted;
+    else
+        std::fprintf(stderr, "upload refused: %d %s\n", res->status, res->body.c_str());
     return accepted;
 }
 
@@ -301,11 +306,14 @@ void registerFor(const std::string &name)
 {
     // The same number of clients for the reference and the uploads, so each pair reads as a ratio.
     for (const int clients : {loadThreads, crowdThreads}) {
+        // Warmed up first: a service thread opens its storage connection on its first request.
         benchmark::RegisterBenchmark(("Reference/" + name).c_str(), bareRoundTrip, name)
             ->Threads(clients)
+            ->MinWarmUpTime(0.5)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Upload/" + name).c_str(), uploads, name)
             ->Threads(clients)
+            ->MinWarmUpTime(0.5)
             ->UseRealTime();
     }
     benchmark::RegisterBenchmark(("UploadAndRank/" + name).c_str(), uploadAndRank, name)
