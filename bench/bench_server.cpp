@@ -21,11 +21,14 @@
 #include <httplib.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 
 namespace
 {
 
 constexpr int loadThreads = 4;
+/// A crowd of typists: enough clients waiting at once that their uploads share commits.
+constexpr int crowdThreads = 32;
 constexpr int rankingUsers = 2000;
 const QString loadTitle = QStringLiteral("千字文");
 const QString rankingTitle = QStringLiteral("岳阳楼记");
@@ -43,6 +46,35 @@ struct Target {
 std::map<std::string, std::unique_ptr<Target>> targets;
 
 /// A connection of the benchmark's own to the target's storage, for bulk rows and counts.
+/// The CPU time the whole process (clients and service) spends per item, counted by the first
+/// thread from before the others start to after they have all ended: on a machine shared with
+/// other work the cost of a request holds where the rate of requests does not.
+class ProcessCpu
+{
+public:
+    explicit ProcessCpu(const benchmark::State &state)
+        : m_counting(state.thread_index() == 0)
+        , m_start(m_counting ? seconds() : 0)
+    {
+    }
+    void report(benchmark::State &state, int64_t items) const
+    {
+        if (m_counting && items > 0)
+            state.counters["cpu_us_per_item"] = (seconds() - m_start) * 1e6 / double(items);
+    }
+
+private:
+    static double seconds()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    bool m_counting;
+    double m_start;
+};
+
 QSqlDatabase storage(Target &t, const std::string &name)
 {
     const QString connection = QStringLiteral("bench-") + QString::fromStdString(name);
@@ -118,6 +150,11 @@ bool startTarget(const std::string &name, const QString &pgOptions)
     auto t = std::make_unique<Target>();
     t->service = std::make_unique<ServiceFixture>();
     t->service->config.workerThreads = loadThreads * 2;
+    // The crowd comes from one loopback address.
+    t->service->config.maxConnectionsPerAddress = crowdThreads * 2;
+    // The fixture's clock moves a second per signed body, so a request held up while the other
+    // clients send a few hundred would arrive "late" under the usual window.
+    t->service->config.requestWindowSecs = 3600;
     if (!pgOptions.isEmpty()) {
         t->service->config.dbDriver = QStringLiteral("QPSQL");
         t->service->config.postgresOptions = pgOptions;
@@ -166,6 +203,7 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
     Target &t = *targets.at(name);
     auto c = client(t);
     const std::string body = "from=pc";
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         // Two exchanges, as many as an iteration of the measured cases makes.
         for (int i = 0; i < 2; ++i) {
@@ -175,6 +213,7 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    cpu.report(state, state.iterations() * 2 * state.threads());
 }
 
 QByteArray uploadBody(Target &t, const QString &token, qint64 n)
@@ -203,6 +242,8 @@ bool upload(Target &t, httplib::Client &c, const QByteArray &body)
     const bool accepted = res->status == 200 && res->body.find("\"error\":0") != std::string::npos;
     if (accepted)
         ++t.accepted;
+    else
+        std::fprintf(stderr, "upload refused: %d %s\n", res->status, res->body.c_str());
     return accepted;
 }
 
@@ -213,6 +254,7 @@ void uploads(benchmark::State &state, const std::string &name)
     const QString token = t.tokens.at(state.thread_index() % t.tokens.size());
     auto c = client(t);
     qint64 n = 0;
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             if (!upload(t, *c, uploadBody(t, token, ++n)))
@@ -220,6 +262,7 @@ void uploads(benchmark::State &state, const std::string &name)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    cpu.report(state, state.iterations() * 2 * state.threads());
 }
 
 /// One result upload and one ranking read of the same text, as two signed requests.
@@ -261,12 +304,18 @@ void rankingPage(benchmark::State &state, const std::string &name, qint64 result
 
 void registerFor(const std::string &name)
 {
-    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), bareRoundTrip, name)
-        ->Threads(loadThreads)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("Upload/" + name).c_str(), uploads, name)
-        ->Threads(loadThreads)
-        ->UseRealTime();
+    // The same number of clients for the reference and the uploads, so each pair reads as a ratio.
+    for (const int clients : {loadThreads, crowdThreads}) {
+        // Warmed up first: a service thread opens its storage connection on its first request.
+        benchmark::RegisterBenchmark(("Reference/" + name).c_str(), bareRoundTrip, name)
+            ->Threads(clients)
+            ->MinWarmUpTime(0.5)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Upload/" + name).c_str(), uploads, name)
+            ->Threads(clients)
+            ->MinWarmUpTime(0.5)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark(("UploadAndRank/" + name).c_str(), uploadAndRank, name)
         ->Threads(loadThreads)
         ->UseRealTime();

@@ -86,24 +86,38 @@ QString AccountStore::login(const QString &username, const QString &password, Us
 
 UserAccount AccountStore::userForToken(const QString &token)
 {
+    bool dateDue = false;
+    const UserAccount user = sessionUser(token, &dateDue);
+    if (dateDue)
+        touchSession(token);
+    return user;
+}
+
+UserAccount AccountStore::sessionUser(const QString &token, bool *dateDue)
+{
+    *dateDue = false;
     if (token.isEmpty())
         return UserAccount();
     QSqlDatabase db = m_db.connection();
-    const QString digest = Credentials::tokenDigest(token);
     const qint64 now = m_clock.nowSecs();
     const QSqlRecord r =
         Sql::one(db,
                  QStringLiteral("SELECT users.*, tokens.last_used_at AS token_used FROM tokens "
                                 "JOIN users ON users.id = tokens.user_id "
                                 "WHERE token_hash = ? AND tokens.last_used_at >= ?"),
-                 {digest, now - m_tokenLifetimeSecs});
+                 {Credentials::tokenDigest(token), now - m_tokenLifetimeSecs});
     if (r.isEmpty())
         return UserAccount();
     // Moving the date on once an hour is precise enough and spares a write per request.
-    if (now - r.value(QStringLiteral("token_used")).toLongLong() >= 3600)
-        Sql::change(db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ?"),
-                    {now, digest});
+    *dateDue = now - r.value(QStringLiteral("token_used")).toLongLong() >= 3600;
     return UserAccount::fromRecord(r);
+}
+
+void AccountStore::touchSession(const QString &token)
+{
+    QSqlDatabase db = m_db.connection();
+    Sql::change(db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ?"),
+                {m_clock.nowSecs(), Credentials::tokenDigest(token)});
 }
 
 bool AccountStore::logout(const QString &token)

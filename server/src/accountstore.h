@@ -24,6 +24,11 @@ public:
     /// The account a session token belongs to; invalid for an empty, unknown or lapsed token.
     /// Each use moves the token's lapse date on.
     UserAccount userForToken(const QString &token);
+    /// userForToken() in two steps, for a caller that reads first and writes later in a commit of
+    /// its own: the account alone, with `dateDue` set when the token's lapse date should move on;
+    /// then touchSession() moves it.
+    UserAccount sessionUser(const QString &token, bool *dateDue);
+    void touchSession(const QString &token);
     /// Ends a session: the token is deleted. False when there was no such session.
     bool logout(const QString &token);
     /// Sets the account's password (administration); false when there is no such user.

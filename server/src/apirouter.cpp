@@ -9,17 +9,17 @@ ApiRouter::ApiRouter(ServiceContext &context)
 
 void ApiRouter::add(const QString &path, bool needsLogin, Handler handler)
 {
-    m_routes.insert(path, {needsLogin, true, false, std::move(handler)});
+    m_routes.insert(path, {needsLogin, true, false, std::move(handler), {}});
 }
 
-void ApiRouter::addUpload(const QString &path, Handler handler)
+void ApiRouter::addUpload(const QString &path, Prepare prepare)
 {
-    m_routes.insert(path, {true, true, true, std::move(handler)});
+    m_routes.insert(path, {true, true, true, {}, std::move(prepare)});
 }
 
 void ApiRouter::addRead(const QString &path, Handler handler)
 {
-    m_routes.insert(path, {false, false, false, std::move(handler)});
+    m_routes.insert(path, {false, false, false, std::move(handler), {}});
 }
 
 ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QString &remoteAddr) const
@@ -40,14 +40,7 @@ ApiReply ApiRouter::handle(const QString &path, const QByteArray &body, const QS
             return ApiReply::refused(QStringLiteral("签名错误！"));
         request.fields = literalPlus;
     }
-    if (!route->oneCommit)
-        return admitAndRun(path, *route, request);
-    ApiReply reply;
-    const bool committed = m_context.database.inOneCommit([&] {
-        reply = admitAndRun(path, *route, request);
-        return reply.code != ApiReply::failed().code;
-    });
-    return committed ? reply : ApiReply::failed();
+    return route->oneCommit ? admitAndStore(path, *route, request) : admitAndRun(path, *route, request);
 }
 
 ApiReply ApiRouter::admitAndRun(const QString &path, const Route &route, ApiRequest &request) const
@@ -73,4 +66,36 @@ ApiReply ApiRouter::admitAndRun(const QString &path, const Route &route, ApiRequ
     if (!m_context.database.connection().isOpen())
         return ApiReply::failed();
     return route.handler(request);
+}
+
+ApiReply ApiRouter::admitAndStore(const QString &path, const Route &route, ApiRequest &request) const
+{
+    const QByteArray timestamp = request.fields.value("timestamp");
+    if (!m_context.replays.isFresh(timestamp))
+        return ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
+    const QString token = request.text("token");
+    bool dateDue = false;
+    request.user = m_context.accounts.sessionUser(token, &dateDue);
+    const Commit store = request.user.isValid() ? route.prepare(request) : Commit();
+    ApiReply reply;
+    const bool committed = m_context.database.inOneCommit([&] {
+        switch (m_context.replays.admit(path, timestamp, request.fields.value("sign"))) {
+        case ReplayGuard::Fresh:
+            if (dateDue)
+                m_context.accounts.touchSession(token);
+            reply = request.user.isValid() ? store() : ApiReply::refused(QStringLiteral("请先登录！"));
+            break;
+        case ReplayGuard::Stale:
+            reply = ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
+            break;
+        case ReplayGuard::Replayed:
+            reply = ApiReply::refused(QStringLiteral("重复的请求！"));
+            break;
+        case ReplayGuard::StorageFailed:
+            reply = ApiReply::failed();
+            break;
+        }
+        return reply.code != ApiReply::failed().code;
+    });
+    return committed ? reply : ApiReply::failed();
 }

@@ -13,6 +13,11 @@ class ApiRouter
 {
 public:
     using Handler = std::function<ApiReply(const ApiRequest &)>;
+    /// The part of an upload that writes, run inside its commit.
+    using Commit = std::function<ApiReply()>;
+    /// The part of an upload that reads and checks, run before its commit with the caller's
+    /// account looked up (not yet whether he is logged in); returns the part that writes.
+    using Prepare = std::function<Commit(const ApiRequest &)>;
 
     explicit ApiRouter(ServiceContext &context);
 
@@ -25,7 +30,9 @@ public:
     /// Registers an endpoint that needs a login and stores what it is sent: its signature, the
     /// session's use and the handler's writes commit together, so an upload is either wholly
     /// stored or (reply "服务器繁忙") not at all, and the same request can then be sent again.
-    void addUpload(const QString &path, Handler handler);
+    /// Only `prepare`'s result runs in the commit: SQLite commits one writer at a time, and reads
+    /// held there would hold up every other upload.
+    void addUpload(const QString &path, Prepare prepare);
     bool has(const QString &path) const { return m_routes.contains(path); }
 
     /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
@@ -36,12 +43,16 @@ private:
     struct Route;
     /// Freshness, session and handler, once the signature has been checked.
     ApiReply admitAndRun(const QString &path, const Route &route, ApiRequest &request) const;
+    /// The same for an upload: its reads first, then in one commit the signature, the session's
+    /// use and the writes, refused in the same order as admitAndRun() refuses.
+    ApiReply admitAndStore(const QString &path, const Route &route, ApiRequest &request) const;
 
     struct Route {
         bool needsLogin;
         bool refusesReplay;
         bool oneCommit;
         Handler handler;
+        Prepare prepare; ///< for an upload, instead of `handler`
     };
     ServiceContext &m_context;
     QHash<QString, Route> m_routes;

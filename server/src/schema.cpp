@@ -251,6 +251,26 @@ bool createResultBests(QSqlDatabase &db, bool pg)
                    trigger);
 }
 
+/// Every upload writes its result and its signature, and each index is one more page written
+/// with it: the indexes of results that nothing reads any more go (rankings and the list of texts
+/// with results read result_bests), and on SQLite the signatures are kept in their key's order
+/// alone, without a row number table beside it.
+bool lightenUploads(QSqlDatabase &db, bool pg)
+{
+    QStringList statements{QStringLiteral("DROP INDEX results_by_title"),
+                           QStringLiteral("DROP INDEX results_by_competition")};
+    if (!pg)
+        statements << QStringLiteral(
+                          "CREATE TABLE request_signs_keyed (path TEXT NOT NULL, sign TEXT NOT NULL, "
+                          "expires_at BIGINT NOT NULL, PRIMARY KEY (path, sign)) WITHOUT ROWID")
+                   << QStringLiteral("INSERT INTO request_signs_keyed (path, sign, expires_at) "
+                                     "SELECT path, sign, expires_at FROM request_signs")
+                   << QStringLiteral("DROP TABLE request_signs")
+                   << QStringLiteral("ALTER TABLE request_signs_keyed RENAME TO request_signs")
+                   << QStringLiteral("CREATE INDEX request_signs_by_expiry ON request_signs (expires_at)");
+    return run(db, pg, statements);
+}
+
 } // namespace
 
 const std::vector<Schema::Migration> &Schema::migrations()
@@ -265,6 +285,7 @@ const std::vector<Schema::Migration> &Schema::migrations()
         {7, QStringLiteral("keyed login failures, known login addresses and bounded client logs"),
          keyLoginsAndBoundLogs},
         {8, QStringLiteral("best results per user for rankings"), createResultBests},
+        {9, QStringLiteral("fewer pages written per upload"), lightenUploads},
     };
     return list;
 }

@@ -62,8 +62,9 @@ bool SqliteWriter::run(const Work &work)
     job.work = &work;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_pending.push_back(&job);
-    m_wake.notify_one();
-    m_finished.wait(lock, [&job] { return job.done; });
+    if (m_idle)
+        m_wake.notify_one();
+    job.finished.wait(lock, [&job] { return job.done; });
     return job.committed;
 }
 
@@ -71,7 +72,9 @@ void SqliteWriter::loop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
+        m_idle = true;
         m_wake.wait(lock, [this] { return !m_pending.empty() || m_stopping; });
+        m_idle = false;
         if (m_pending.empty())
             return;
         std::vector<Job *> batch;
@@ -82,9 +85,10 @@ void SqliteWriter::loop()
         lock.unlock();
         runBatch(batch);
         lock.lock();
-        for (Job *job : batch)
+        for (Job *job : batch) {
             job->done = true;
-        m_finished.notify_all();
+            job->finished.notify_one();
+        }
     }
 }
 

@@ -40,6 +40,8 @@ private:
         const Work *work = nullptr;
         bool committed = false;
         bool done = false;
+        /// Its own, so that a finished batch wakes only its callers and not every one waiting.
+        std::condition_variable finished;
     };
     void loop();
     /// Runs a batch in as few transactions as possible; marks each job's outcome.
@@ -48,8 +50,8 @@ private:
     Database &m_database;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_finished;
     std::deque<Job *> m_pending;
+    bool m_idle = false; ///< the writer waits for work: only then does a new job need to wake it
     bool m_stopping = false;
     std::thread m_thread;
 };

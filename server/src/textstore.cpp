@@ -72,9 +72,10 @@ QStringList TextStore::titles(bool challengeable)
     QStringList out;
     const QString sql =
         challengeable
-            ? QStringLiteral("SELECT title FROM texts WHERE category = 'article' AND EXISTS "
-                             "(SELECT 1 FROM results WHERE results.text_title = texts.title) "
-                             "ORDER BY id LIMIT 1000")
+            ? QStringLiteral(
+                  "SELECT title FROM texts WHERE category = 'article' AND EXISTS "
+                  "(SELECT 1 FROM result_bests b WHERE b.competition_id = 0 AND b.text_title = texts.title) "
+                  "ORDER BY id LIMIT 1000")
             : QStringLiteral("SELECT title FROM texts WHERE category = 'article' ORDER BY id LIMIT 1000");
     if (Sql::exec(q, sql)) {
         while (q.next())

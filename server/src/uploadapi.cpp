@@ -83,45 +83,59 @@ QString settleChallenge(ServiceContext &ctx, const ApiRequest &r, const ResultEn
     return reply;
 }
 
-ApiReply uploadResult(ServiceContext &ctx, const ApiRequest &r)
+/// A refusal found before the commit, given in it (after the signature is stored, as every
+/// refused upload's is).
+ApiRouter::Commit refuse(const QString &message)
+{
+    return [message] { return ApiReply::refused(message); };
+}
+
+/// What the reply says about a named rival's best on the text (read before the commit: the
+/// rival's best is not this upload's to change).
+QString rivalWords(ServiceContext &ctx, const ApiRequest &r, const ResultEntry &e)
+{
+    const QString winner = r.text("challengeWinner");
+    if (winner.isEmpty() || winner == r.user.username)
+        return QString();
+    const auto ranking = ctx.results.ranking(e.textTitle, 0, 1000);
+    for (const ResultEntry &row : ranking) {
+        if (row.username == winner)
+            return e.speed > row.speed ? QStringLiteral("你超越了%1！").arg(winner)
+                                       : QStringLiteral("未能超越%1，继续加油！").arg(winner);
+    }
+    return QString();
+}
+
+ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
 {
     if (!countsFit(r))
-        return ApiReply::refused(QStringLiteral("成绩数据异常，上传失败！"));
+        return refuse(QStringLiteral("成绩数据异常，上传失败！"));
     ResultEntry e = readMetrics(r);
     if (e.textTitle.isEmpty() || !ctx.texts.uploadTarget(e.textTitle, &e.competitionId))
-        return ApiReply::refused(QStringLiteral("非系统文本，不能上传成绩！"));
+        return refuse(QStringLiteral("非系统文本，不能上传成绩！"));
     if (e.wordNum <= 0 || e.wrongNum < 0 || e.wrongNum * 10 > e.wordNum)
-        return ApiReply::refused(QStringLiteral("成绩错误率超过10%，上传失败！"));
+        return refuse(QStringLiteral("成绩错误率超过10%，上传失败！"));
     if (e.speed <= 0 || e.speed > 2000 || e.keystrokes < 0 || e.maChang < 0)
-        return ApiReply::refused(QStringLiteral("成绩数据异常，上传失败！"));
+        return refuse(QStringLiteral("成绩数据异常，上传失败！"));
     e.rawResult = r.text("rawResult").left(2000);
     if (!e.rawResult.isEmpty() &&
         !ResultLineCheck::matches(e.rawResult, r.text("segmentNumber"), r.text("speed"), r.text("keystrokes"),
                                   r.text("maChang"), ctx.config.resultKey))
-        return ApiReply::refused(QStringLiteral("成绩校验失败，上传失败！"));
+        return refuse(QStringLiteral("成绩校验失败，上传失败！"));
     e.groupNumber = r.text("groupNumber").left(20);
     e.firstSubmit = r.text("isFirstSubmit") != QLatin1String("0");
     e.skillHitNum = int(qBound<qint64>(0, r.integer("skillHitNum"), 1000000));
-    if (!ctx.results.addResult(e))
-        return ApiReply::failed();
-    if (e.firstSubmit)
-        ctx.accounts.addScore(r.user.id, ctx.config.uploadScore, 0, 0);
-    QString reply = QStringLiteral("成绩上传成功！");
-    const QString challenge = settleChallenge(ctx, r, e);
-    if (!challenge.isEmpty())
-        reply += challenge;
-    const QString winner = r.text("challengeWinner");
-    if (challenge.isEmpty() && !winner.isEmpty() && winner != r.user.username) {
-        const auto ranking = ctx.results.ranking(e.textTitle, 0, 1000);
-        for (const ResultEntry &row : ranking) {
-            if (row.username == winner) {
-                reply += e.speed > row.speed ? QStringLiteral("你超越了%1！").arg(winner)
-                                             : QStringLiteral("未能超越%1，继续加油！").arg(winner);
-                break;
-            }
-        }
-    }
-    return ApiReply::ok(reply);
+    const QString rival = rivalWords(ctx, r, e);
+    return [&ctx, &r, e, rival] {
+        if (!ctx.results.addResult(e))
+            return ApiReply::failed();
+        if (e.firstSubmit)
+            ctx.accounts.addScore(r.user.id, ctx.config.uploadScore, 0, 0);
+        QString reply = QStringLiteral("成绩上传成功！");
+        const QString challenge = settleChallenge(ctx, r, e);
+        reply += challenge.isEmpty() ? rival : challenge;
+        return ApiReply::ok(reply);
+    };
 }
 
 } // namespace
@@ -136,13 +150,16 @@ void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
         qint64 keys, words;
         double time;
         if (!AccountApi::readIncrements(r, &records, &keys, &time, &words) || !countsFit(r))
-            return ApiReply::refused(QStringLiteral("打字记录数据异常！"));
+            return refuse(QStringLiteral("打字记录数据异常！"));
         const ResultEntry e = readMetrics(r);
-        if (!ctx.results.addRecord(e, r.text("content").left(20000),
-                                   r.text("isSystemText") == QLatin1String("1")) ||
-            !ctx.accounts.addRecords(r.user.id, records, keys, time, words))
-            return ApiReply::failed();
-        return ApiReply::ok(QStringLiteral("记录上传成功！"));
+        const QString content = r.text("content").left(20000);
+        const bool systemText = r.text("isSystemText") == QLatin1String("1");
+        return ApiRouter::Commit([&ctx, e, content, systemText, records, keys, time, words] {
+            if (!ctx.results.addRecord(e, content, systemText) ||
+                !ctx.accounts.addRecords(e.userId, records, keys, time, words))
+                return ApiReply::failed();
+            return ApiReply::ok(QStringLiteral("记录上传成功！"));
+        });
     });
 
     // With or without a session, as the program sends it at close.

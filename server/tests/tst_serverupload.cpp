@@ -1,4 +1,5 @@
 // Results over HTTP: the upload rules, rankings, competitions, cloud groups, challenges, airdrops.
+#include "credentials.h"
 #include "schema.h"
 #include "servicefixture.h"
 
@@ -65,6 +66,7 @@ private slots:
     void rankingKeepsEachUsersBest_data();
     void rankingKeepsEachUsersBest();
     void storedResultsFillTheBests();
+    void signaturesFromBeforeTheUpgradeStillRefuseReplays();
     void failedUploadStoresNothing_data();
     void failedUploadStoresNothing();
 
@@ -611,6 +613,78 @@ void tst_ServerUpload::storedResultsFillTheBests()
                                        "7 '' u1 #4 90 1", "7 '' u2 #7 130 2"}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bests"));
+}
+
+// The upgrade that drops the unread indexes of results and keeps signatures in their key's order
+// carries the signatures over: a request sent before it is still refused when sent again after,
+// and uploads are stored and ranked as before.
+void tst_ServerUpload::signaturesFromBeforeTheUpgradeStillRefuseReplays()
+{
+    ServiceFixture older;
+    const QString token = QStringLiteral("a-session-from-before");
+    const QByteArray sent =
+        older.signedBody(result(QStringLiteral("陋室铭"), QStringLiteral("88.80")), token);
+    const QByteArray sign = sent.mid(sent.lastIndexOf("sign=") + 5);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("before-keyed"));
+        db.setDatabaseName(older.config.sqliteFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, "
+                                      "name TEXT NOT NULL, applied_at BIGINT NOT NULL)")));
+        for (const Schema::Migration &m : Schema::migrations()) {
+            if (m.name == QLatin1String("fewer pages written per upload"))
+                break;
+            QVERIFY(m.apply(db, false));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1, 'old', 0)").arg(m.version)));
+        }
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO users (username, password_hash, created_at, first_day) "
+                                      "VALUES ('before', 'x', 0, '')")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO tokens (token_hash, user_id, created_at, last_used_at) "
+                                         "VALUES (?, 1, ?, ?)")));
+        q.addBindValue(Credentials::tokenDigest(token));
+        q.addBindValue(older.clock.nowSecs());
+        q.addBindValue(older.clock.nowSecs());
+        QVERIFY(q.exec());
+        // The request as the service stored it when it took it.
+        QVERIFY(
+            q.prepare(QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) VALUES (?, ?, ?)")));
+        q.addBindValue(QStringLiteral("/Api/Rank/uploadResult"));
+        q.addBindValue(QString::fromLatin1(sign.toLower()));
+        q.addBindValue(older.clock.nowSecs() + older.config.requestWindowSecs);
+        QVERIFY(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("before-keyed"));
+    QString error;
+    QVERIFY2(older.start(&error), qPrintable(error));
+
+    QCOMPARE(older.postRaw(QStringLiteral("/Api/Rank/uploadResult"), sent).value(QStringLiteral("msg")),
+             QStringLiteral("重复的请求！"));
+    const QJsonObject fresh = older.post(QStringLiteral("/Api/Rank/uploadResult"),
+                                         result(QStringLiteral("陋室铭"), QStringLiteral("99.90")), token);
+    QCOMPARE(fresh.value(QStringLiteral("msg")), QStringLiteral("成绩上传成功！"));
+    const QByteArray page = older.get(QStringLiteral("/index.php/Home/Rank/resultSearch?ranktext=") +
+                                      QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("陋室铭"))));
+    QVERIFY2(page.contains("99.9"), page.left(300).constData());
+    QVERIFY(!page.contains("88.8"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after-keyed"));
+        db.setDatabaseName(older.config.sqliteFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM results")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                      "tbl_name IN ('results', 'request_signs') ORDER BY name")));
+        QStringList indexes;
+        while (q.next())
+            indexes << q.value(0).toString();
+        QCOMPARE(indexes, QStringList{QStringLiteral("request_signs_by_expiry")});
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after-keyed"));
+    older.stop();
 }
 
 void tst_ServerUpload::failedUploadStoresNothing_data()
