@@ -72,7 +72,7 @@ void ImeEngine::query()
     if (code_.isEmpty())
         return;
     if (table_)
-        matches_ = table_->matches(code_);
+        matches_ = table_->matches(code_, scratch_);
     showPage(0);
     const int length = code_.size();
     if (length >= options_.uniqueCommitLength && pageTexts_.size() == 1) {

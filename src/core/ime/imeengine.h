@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class ImeHost;
 struct ImeKey;
@@ -84,6 +85,7 @@ private:
     ImeMode mode_ = ImeMode::Chinese;
     QString code_;
     ImeTable::Matches matches_;
+    std::vector<int> scratch_;
     int pageIndex_ = 0;
     QStringList pageTexts_;
     QStringList pageCodes_;

@@ -43,8 +43,9 @@ public:
     QStringView text(int i) const;
 
     /// The candidates whose code starts with prefix (case-sensitive), in file order. An empty prefix
-    /// matches nothing. The result stays valid as long as the table lives.
-    Matches matches(QStringView prefix) const;
+    /// matches nothing. The result points into the table or into scratch, which a prefix longer than
+    /// the direct index fills; it stays valid while both live and scratch is not reused.
+    Matches matches(QStringView prefix, std::vector<int> &scratch) const;
 
     /// Bytes held by the table: its text, the line records and the prefix index.
     std::size_t memoryBytes() const;
@@ -53,11 +54,13 @@ private:
     ImeTable() = default;
     void buildIndex();
     int findNode(QStringView prefix, std::uint32_t hash) const;
+    /// The direct slot of a prefix of up to three letters a to z, else -1.
+    static int directKey(QStringView prefix);
 
+    /// A candidate line; its text starts after the TAB that ends the code.
     struct Line {
         int codeBegin = 0;
         int codeLength = 0;
-        int textBegin = 0;
         int textLength = 0;
     };
     /// One distinct code prefix: where its text is (a line's code), and its run in postings_.
@@ -71,9 +74,20 @@ private:
 
     QString source_;
     std::vector<Line> lines_;
+    /// Prefixes of up to three letters a to z (nearly every short prefix of a shape-code table) are
+    /// numbered in base 27 and their runs in directPostings_ start at directStart_[key]: no hashing, no
+    /// probing, and the starts fit a cache. A longer prefix opening with three letters is found by
+    /// filtering the run of its first three.
+    std::vector<int> directStart_;
+    /// Filled whole by the build, so it is allocated without being cleared first.
+    std::unique_ptr<int[]> directPostings_;
+    std::size_t directPostingCount_ = 0;
+    /// Every prefix that does not open with three letters and is not direct is a node of the hash
+    /// table below.
     std::vector<Node> nodes_;
     /// Open addressing over nodes_ (-1 = free); its size is a power of two.
     std::vector<int> slots_;
     /// Per node, the lines whose code starts with the node's prefix, ascending.
-    std::vector<int> postings_;
+    std::unique_ptr<int[]> postings_;
+    std::size_t postingCount_ = 0;
 };

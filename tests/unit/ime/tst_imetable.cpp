@@ -17,7 +17,8 @@ namespace
 QStringList candidatesOf(const ImeTable &table, const QString &code)
 {
     QStringList found;
-    const ImeTable::Matches m = table.matches(code);
+    std::vector<int> scratch;
+    const ImeTable::Matches m = table.matches(code, scratch);
     for (int i = 0; i < m.count; ++i)
         found << table.text(m.at(i)).toString() + QLatin1Char('\t') +
                      table.code(m.at(i)).mid(code.size()).toString();
