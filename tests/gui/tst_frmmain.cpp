@@ -241,7 +241,6 @@ private slots:
                              "fontSlot",
                              "fullScreenBackgroundSlot",
                              "gbjSlot",
-                             "inputSlot",
                              "rcSlot",
                              "resetAppearanceSlot",
                              "stylePrioritySlot",
