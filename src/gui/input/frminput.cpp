@@ -276,13 +276,16 @@ void frmInput::focusChanged(QWidget *, QWidget *nowWidget)
         target_ = nowWidget;
         show();
         raise();
+        // Said again whenever typing starts, so the user knows why no candidates come.
+        if (!engine_.table() && !isLoading())
+            emit tableMissing(tablePath());
     } else {
         target_ = nullptr;
         engine_.switchMode(ImeMode::Chinese);
         refresh();
         hide();
     }
-    if (settings().Position == QLatin1String("跟随光标"))
+    if (settings().Position == QStringLiteral("跟随光标"))
         place(nowWidget);
 }
 
@@ -302,8 +305,8 @@ void frmInput::place(QWidget *focused)
 
 bool frmInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isVisible() && watched == QApplication::focusWidget() &&
-        !isInside(qobject_cast<QWidget *>(watched), this)) {
+    // Keys go to the target first; the same event travelling on to its parents is not typed twice.
+    if (event->type() == QEvent::KeyPress && isVisible() && target_ && watched == target_) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool shift = key->modifiers() & Qt::ShiftModifier;
         const auto result = engine_.keyPress(key->key(), key->text(), shift, key->isAutoRepeat());
