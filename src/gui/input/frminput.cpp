@@ -221,8 +221,10 @@ void frmInput::refresh()
     const QStringList labels = engine_.pageLabels();
     for (int i = 0; i < candidateLabels_.size(); ++i)
         candidateLabels_.at(i)->setText(labels.value(i));
+    // "&" would be taken as a mnemonic mark and vanish.
     for (const ImeKey &key : ImeKeyboard::keys())
-        keys_.value(key.name)->setText(ImeKeyboard::caption(key, mode));
+        keys_.value(key.name)->setText(
+            ImeKeyboard::caption(key, mode).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void frmInput::commitText(const QString &text)

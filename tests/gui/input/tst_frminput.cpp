@@ -227,6 +227,8 @@ private slots:
                 panel.findChild<QLabel *>(QStringLiteral("labCh%1").arg(i))->property("labVideo").toBool());
         QCOMPARE(button(&panel, QStringLiteral("btnDelete"))->text(), QStringLiteral("←"));
         QCOMPARE(button(&panel, QStringLiteral("btnSpace"))->text(), QStringLiteral("空格"));
+        // The ampersand key shows its sign, not a mnemonic mark.
+        QCOMPARE(button(&panel, QStringLiteral("btnOther21"))->text(), QStringLiteral("&&"));
         // The mode key cycles 小写, 大写, 中文 and relabels the keys.
         const QStringList symbols = {"；", "‘", "？", "！", "（", "）", "，", "。", "、"};
         const QStringList plain = {";", "'", "?", "!", "(", ")", ",", ".", "\\"};
