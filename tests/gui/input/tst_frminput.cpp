@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -162,6 +163,52 @@ private slots:
         QVERIFY(!panel->isVisible());
         QTest::mouseClick(typing->viewport(), Qt::LeftButton);
         QVERIFY(panel->isVisible());
+    }
+
+    void placementFollowsPositionAndStyle_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("below the typing area") << "跟随光标"
+                                               << "control";
+        QTest::newRow("centred") << "跟随光标"
+                                 << "center";
+        QTest::newRow("along the bottom") << "跟随光标"
+                                          << "bottom";
+        QTest::newRow("where it was dragged") << "固定位置"
+                                              << "control";
+    }
+
+    void placementFollowsPositionAndStyle()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, style);
+        settings().Position = position;
+        QWidget window;
+        auto *typing = new QTextEdit(&window);
+        typing->setObjectName(QStringLiteral("textEdit2"));
+        typing->setGeometry(20, 30, 300, 100);
+        window.show();
+        frmInput panel;
+        panel.setPositionStyle(style);
+        panel.move(7, 9);
+        panel.focusChanged(nullptr, typing);
+        QVERIFY(panel.isVisible());
+        QCOMPARE(panel.target(), typing);
+        const QRect screen = typing->screen()->geometry();
+        if (position == QStringLiteral("固定位置"))
+            QCOMPARE(panel.pos(), QPoint(7, 9));
+        else if (style == QLatin1String("control"))
+            QCOMPARE(panel.pos(), typing->mapToGlobal(QPoint(0, 101)));
+        else if (style == QLatin1String("center"))
+            QCOMPARE(panel.geometry().center(), screen.center());
+        else
+            QCOMPARE(panel.geometry(), QRect(screen.left(), screen.bottom() - 209, screen.width(), 210));
+        // Another widget taking the focus hides the panel and forgets the target.
+        auto *other = new QLineEdit(&window);
+        panel.focusChanged(typing, other);
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!panel.target());
     }
 
     void openingAtStartFollowsOpensrf_data()
