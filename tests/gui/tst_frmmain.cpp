@@ -237,7 +237,7 @@ private slots:
         }
         disabled.sort();
         // The commands later versions bring; each one built leaves this list.
-        QStringList later = {"inputSlot", "voiceTypingSlot"};
+        QStringList later = {"voiceTypingSlot"};
         later.sort();
         QCOMPARE(disabled, later);
         // The skin menu offers the built-in skins, the current one checked, and the market.

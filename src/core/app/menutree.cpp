@@ -54,7 +54,7 @@ QList<MenuEntry> functionMenu(const Settings &values)
             {e("重打", "doResetSlot"), e("换群", "changeGroupSlot"), e("乱序", "lxSlot"),
              e("词组乱序", "czlxSlot"), e("暂停", "doStopSlot"), e("暂停/结束(自由模式)", "pauseSlot"),
              e("老板键", ""), e("检验真伪", "checkSlot")}),
-        later("打开自带输入法", "inputSlot"),
+        e("打开自带输入法", "inputSlot"),
         e("测试理论码长", "mcSlot"),
         e(values.OpenChartFlag ? "关闭曲线图" : "启用曲线图", "openChartSlot"),
         e("打开曲线图", "showChartSlot"),

@@ -73,8 +73,10 @@ bool TypingEventFilter::process(const TypingInput &input, const Context &context
     if (context.typedLength == 0 && context.page == 1 && context.restart)
         context.restart();
 
+    // With the built-in input method in use, a system input method's events are swallowed; the
+    // panel's own commits are the typing.
     if (imEvent)
-        return !monitor_.systemInputMethod();
+        return !monitor_.systemInputMethod() && !input.builtIn;
 
     switch (input.key) {
     case Qt::Key_Backspace: {

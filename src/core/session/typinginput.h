@@ -16,6 +16,8 @@ struct TypingInput {
     bool autoRepeat = false;
     /// The key press matches the platform's Cut sequence.
     bool cut = false;
+    /// A commit of the built-in input method's panel (it types through input-method events too).
+    bool builtIn = false;
 
     static TypingInput commit(const QString &text, const QString &composition = QString())
     {

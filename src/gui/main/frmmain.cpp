@@ -18,6 +18,8 @@
 #include "core/text/textloader.h"
 #include "gui/main/appearancedialogs.h"
 #include "gui/main/appearancepanel.h"
+#include "gui/input/imecommitevent.h"
+#include "gui/input/inputpanel.h"
 #include "gui/main/chartpanel.h"
 #include "gui/main/chatgrouppanel.h"
 #include "gui/main/codetablepanel.h"
@@ -110,6 +112,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createTextLoader();
     createPublishing();
     createCharts();
+    (new InputPanel(*context_, ui->textEdit2))->registerCommands(context_->commands);
     connectParts();
     switch (settings().Pattern) {
     case TypingSession::Free:
@@ -626,7 +629,9 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::InputMethod: {
             const auto *im = static_cast<QInputMethodEvent *>(event);
-            if (session_->handleTypingInput(TypingInput::commit(im->commitString(), im->preeditString())))
+            TypingInput input = TypingInput::commit(im->commitString(), im->preeditString());
+            input.builtIn = dynamic_cast<const ImeCommitEvent *>(im) != nullptr;
+            if (session_->handleTypingInput(input))
                 return true;
             break;
         }

@@ -57,6 +57,7 @@ private slots:
     void returnRunsTheBoundShortcutAndIsSwallowed();
     void keypadEnterCutAndOtherKeys();
     void builtInInputMethodSwallowsItsEvents();
+    void builtInPanelCommitsAreTypedAndRecorded();
     void fallbackTurnsOnAndCountsFromEvents();
 };
 
@@ -230,6 +231,23 @@ void TestTypingEventFilter::builtInInputMethodSwallowsItsEvents()
     f.monitor.setSystemInputMethod(false);
     f.monitor.counters().selections = 1;
     QVERIFY(f.commit(QStringLiteral("2")));
+    QCOMPARE(f.monitor.counters().selections, 1);
+}
+
+void TestTypingEventFilter::builtInPanelCommitsAreTypedAndRecorded()
+{
+    Fixture f;
+    f.monitor.setSystemInputMethod(false);
+    f.monitor.counters().selections = 1;
+    TypingInput input = TypingInput::commit(QStringLiteral("工人"));
+    input.builtIn = true;
+    QVERIFY(!f.filter.process(input, f.context));
+    QCOMPARE(f.filter.lastInput(), QStringLiteral("工人"));
+    QCOMPARE(f.filter.firstCommit(), QStringLiteral("工人"));
+    QCOMPARE(f.filter.wordCharacters(), 2);
+    // The panel counts its own selections: a typed digit takes none back.
+    input.text = QStringLiteral("2");
+    QVERIFY(!f.filter.process(input, f.context));
     QCOMPARE(f.monitor.counters().selections, 1);
 }
 
