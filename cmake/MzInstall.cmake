@@ -75,9 +75,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME mozhu)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION education)
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "Chinese type-along typing trainer (墨竹跟打器)
- A passage from a chat group or a file is shown and retyped with the typist's own input
- method; the trainer compares, colours and pages it, measures speed, keystrokes and code
- length, and writes a verifiable result line to send back to the group.")
+A passage from a chat group or a file is shown and retyped with the typist's
+own input method; the trainer compares, colours and pages it, measures speed,
+keystrokes and code length, and writes a verifiable result line to send back
+to the group.")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
     "fonts-noto-cjk, libqt5sql5-sqlite, libqt5multimedia5-plugins, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "xdg-utils")
@@ -86,9 +87,10 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS "qtwayland5, mozhu-server")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME mozhu-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION web)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "web service of the 墨竹 typing trainer (墨竹中文网)
- Signed API for the type-along trainer: accounts, results and rankings, competitions,
- speech for listen-and-type, split diagrams, downloads and the site's pages. SQLite by
- default, PostgreSQL for several service processes sharing one database.")
+Signed API for the type-along trainer: accounts, results and rankings,
+competitions, speech for listen-and-type, split diagrams, downloads and the
+site's pages. SQLite by default; PostgreSQL for several service processes
+sharing one database.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, espeak-ng-data, libqt5sql5-sqlite, libqt5sql5-psql")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
