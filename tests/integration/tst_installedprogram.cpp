@@ -1,7 +1,9 @@
 // The program as a typist installs it: `cmake --install` into a private prefix, started from there
 // with a fresh home, under openbox. Its data goes to the user's own folder, filled from what it
-// ships; a second start keeps what the user changed; one copy runs per user and display.
+// ships; a finished session is in the history even when the program is killed right after; a
+// second start keeps what the user changed; one copy runs per user and display.
 #include "core/app/shippeddataseeder.h"
+#include "core/history/practicehistory.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -203,14 +205,22 @@ private slots:
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
         QVERIFY2(waitFor([&] { return clipboard().contains(QStringLiteral("墨竹跟打器")); }),
                  qPrintable(clipboard()));
-        QVERIFY(clipboard().startsWith(QStringLiteral("第1段")));
-        stop(copy);
+        const QString resultLine = clipboard();
+        QVERIFY(resultLine.startsWith(QStringLiteral("第1段")));
+        // Killed right after the result appeared: the session is in the history all the same.
+        copy.kill();
+        QVERIFY(copy.waitForFinished(10000));
+        PracticeHistory history;
+        QVERIFY(history.open(data + QStringLiteral("/CONFIG/history.sqlite")));
+        const QVector<SessionRecord> rows = history.sessions();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().resultLine, resultLine);
+        QCOMPARE(rows.first().title, QStringLiteral("剪切板"));
+        QCOMPARE(rows.first().textLength, text.size());
 
         // Nothing was written beside the program or where it was started.
         QCOMPARE(listing(prefix), installedBefore);
         QVERIFY(listing(workDir.filePath(QStringLiteral("cwd"))).isEmpty());
-        QVERIFY(QFile::exists(data + QStringLiteral("/CONFIG/log.txt")) ||
-                QFile::exists(data + QStringLiteral("/CONFIG")));
     }
 
     void secondStartKeepsWhatTheUserChanged()
