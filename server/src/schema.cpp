@@ -302,6 +302,24 @@ int Schema::currentVersion(QSqlDatabase &db)
 
 bool Schema::migrate(QSqlDatabase &db, bool postgres, QString *error)
 {
+    if (!postgres)
+        return migrateLocked(db, postgres, error);
+    // Several services may start on one PostgreSQL database at once: one migrates, the others
+    // wait for it and then find the schema current. The lock ends with the statement's session
+    // at the latest.
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(migrationLockKey))) {
+        *error = QStringLiteral("cannot lock the schema: %1").arg(lock.lastError().text());
+        return false;
+    }
+    const bool migrated = migrateLocked(db, postgres, error);
+    QSqlQuery unlock(db);
+    unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(migrationLockKey));
+    return migrated;
+}
+
+bool Schema::migrateLocked(QSqlDatabase &db, bool postgres, QString *error)
+{
     if (!db.tables().contains(QStringLiteral("schema_version"))) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral(

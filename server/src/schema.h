@@ -23,5 +23,12 @@ public:
     static int currentVersion(QSqlDatabase &db);
     /// Applies the missing migrations. Returns false with `error` set when one fails (that one
     /// is rolled back; those before it stay).
+    /// On PostgreSQL the migrations run under an advisory lock, so services started side by side
+    /// on one database never apply one twice.
     static bool migrate(QSqlDatabase &db, bool postgres, QString *error);
+
+private:
+    /// The advisory lock's number: "mozhu" in ASCII.
+    static constexpr qint64 migrationLockKey = 0x6d6f7a6875;
+    static bool migrateLocked(QSqlDatabase &db, bool postgres, QString *error);
 };

@@ -20,13 +20,21 @@ ServiceProcess::~ServiceProcess()
 
 bool ServiceProcess::start(const QStringList &arguments, const QStringList &wrapper)
 {
+    return launch(arguments, wrapper) && waitUntilListening();
+}
+
+bool ServiceProcess::launch(const QStringList &arguments, const QStringList &wrapper)
+{
     const QString binary = QStringLiteral(MZ_BINARY_DIR "/server/mozhu-server");
     if (wrapper.isEmpty())
         m_process.start(binary, arguments);
     else
         m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{binary} + arguments);
-    if (!m_process.waitForStarted())
-        return false;
+    return m_process.waitForStarted();
+}
+
+bool ServiceProcess::waitUntilListening()
+{
     const QRegularExpression listening(QStringLiteral("listening on http://[^:]+:(\\d+)/"));
     for (int i = 0; i < 150 && isRunning(); ++i) {
         m_process.waitForReadyRead(200);

@@ -24,6 +24,9 @@ public:
     /// as another user) and waits for its "listening on" line; false when it exited or did not
     /// announce itself in time.
     bool start(const QStringList &arguments, const QStringList &wrapper = {});
+    /// The two halves of start(), for services that start side by side: launch does not wait.
+    bool launch(const QStringList &arguments, const QStringList &wrapper = {});
+    bool waitUntilListening();
     /// Waits for the process to end by itself (e.g. a refused start); false when it did not.
     bool waitForExit();
     /// SIGTERM and wait; false when it did not stop in time.

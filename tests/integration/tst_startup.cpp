@@ -1,3 +1,5 @@
+#include "core/app/singleinstance.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -48,7 +50,7 @@ private:
 
     static bool tokenHeld()
     {
-        QSharedMemory probe(QStringLiteral("MZ"));
+        QSharedMemory probe(SingleInstance::sessionKey(QStringLiteral("MZ")));
         // Only probes while a copy runs: attaching to an orphan would let our detach remove it.
         if (!probe.attach(QSharedMemory::ReadOnly))
             return false;

@@ -1,5 +1,9 @@
 #include "core/app/singleinstance.h"
 
+#include <QRegularExpression>
+
+#include <unistd.h>
+
 SingleInstance::SingleInstance(const QString &key)
     : segment_(key)
 {
@@ -27,4 +31,22 @@ bool SingleInstance::acquire()
         }
     }
     return false;
+}
+
+QString SingleInstance::sessionKey(const QString &base)
+{
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    return sessionKey(base, unsigned(::getuid()), display);
+}
+
+QString SingleInstance::sessionKey(const QString &base, unsigned userId, const QString &display)
+{
+    // "host:display.screen": the screen number does not make another session.
+    static const QRegularExpression screenSuffix(QStringLiteral("\\.\\d+$"));
+    QString shown = display;
+    if (shown.contains(QLatin1Char(':')))
+        shown.remove(screenSuffix);
+    return QStringLiteral("%1:%2:%3").arg(base).arg(userId).arg(shown);
 }

@@ -739,6 +739,7 @@ void TypingSession::slotDelay()
     longLine_ = lines.longLine;
     shortLine_ = lines.shortLine;
     clipboard_.setText(longLine_);
+    keepFinishedRow();
 
     systemText_ = text_.wholeArticle && !text_.hasReservedTitle();
     hooks_->uploadRecord(systemText_);
@@ -801,6 +802,7 @@ void TypingSession::slotDelay2()
     // The sending pastes the clipboard and its gate judges these figures: both must be this
     // session's, not those of the last type-along result. Free mode judges no wrong characters.
     clipboard_.setText(longLine_);
+    keepFinishedRow();
     finalSpeed_ = metrics_.speedText();
     wrongCount_ = 0;
     wrongExpected_.clear();
@@ -815,6 +817,15 @@ void TypingSession::slotDelay2()
 }
 
 // ---- table and check ----
+
+void TypingSession::keepFinishedRow()
+{
+    finishedElapsedMs_ = elapsedMs_;
+    finishedRow_.clear();
+    for (int column = 0; column < ResultTable::kColumns; ++column)
+        finishedRow_ << table_.cell(resultRow_, column);
+    emit resultLineReady();
+}
 
 void TypingSession::qkSlot()
 {

@@ -88,6 +88,10 @@ public:
     bool blindRevealed() const { return blindReveal_; }
     int retypeCount() const { return retypeCount_; }
     int resultRow() const { return resultRow_; }
+    /// The 15 cells of the row the last finished session filled, as they stood when its lines
+    /// were built (a restart may move on to the next row before anybody reads it).
+    QStringList finishedRowCells() const { return finishedRow_; }
+    qint64 finishedElapsedMs() const { return finishedElapsedMs_; }
     qint64 elapsedMs() const { return elapsedMs_; }
     /// "mm:ss.zzz", minutes not wrapped at 60; empty before the first tick.
     QString timeText() const;
@@ -199,6 +203,9 @@ signals:
     void enterShortcut(const QString &settingKey);
     /// The completion ran; the lines and the wrong texts are available.
     void sessionFinished();
+    /// The result line of the finished session is built and on the clipboard; the result popup
+    /// (which may wait for the user) and the sending come after.
+    void resultLineReady();
     void updateChartInfoSignal(const QString &info, const QString &speedSamples,
                                const QString &keystrokeSamples, const QString &codeLengthSamples);
 
@@ -210,6 +217,7 @@ private:
     void setTitleText(const QString &text);
     bool setMaxLength();
     void handleWrongWord();
+    void keepFinishedRow();
     void bottomDynamicChange();
     /// `refreshStatusBar`: the labels of the window, then the count and progress.
     void refreshStatus();
@@ -282,6 +290,8 @@ private:
     QString wrongTyped_;
     QString finalSpeed_;
     QString longLine_;
+    QStringList finishedRow_;
+    qint64 finishedElapsedMs_ = 0;
     QString shortLine_;
     QString endTime_;
     bool systemText_ = false;

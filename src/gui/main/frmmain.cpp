@@ -1,6 +1,7 @@
 #include "gui/main/frmmain.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/datafolder.h"
 #include "core/app/loghandler.h"
 #include "core/app/menutree.h"
 #include "core/app/settingsstore.h"
@@ -10,6 +11,8 @@
 #include "core/codetable/codetablecache.h"
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
+#include "core/history/historyrecorder.h"
+#include "core/history/practicehistory.h"
 #include "core/online/competitionservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
@@ -171,6 +174,12 @@ void frmMain::createSession()
     connect(this, &frmMain::zbgb, events_, &MainWindowEvents::moved);
     session_ =
         new TypingSession(settings(), records_, *clock_, *random_, *typingArea_, *clipboard_, *boxes_, this);
+    // Every finished session goes into the typist's history; without it typing works the same.
+    history_ = std::make_unique<PracticeHistory>();
+    QString historyError;
+    if (!history_->open(DataFolder::filePath(QStringLiteral("CONFIG/history.sqlite")), &historyError))
+        qWarning("成绩历史无法打开：%s", qUtf8Printable(historyError));
+    historyRecorder_ = new HistoryRecorder(*session_, *history_, {}, this);
     waiter_ = std::make_unique<EventLoopWaiter>();
     tableCache_ = std::make_unique<CodeTableCache>();
     scheduler_ = std::make_unique<TimerScheduler>();

@@ -30,6 +30,8 @@ class DialogMessageBoxes;
 class TimerScheduler;
 class EventLoopWaiter;
 class TextLoader;
+class HistoryRecorder;
+class PracticeHistory;
 class WindowSessionHooks;
 class WindowTextSink;
 class MainWindowEvents;
@@ -81,6 +83,7 @@ public:
     MenuBuilder *menus() const { return menus_; }
     /// The typing session shown in the window.
     TypingSession *session() const { return session_; }
+    HistoryRecorder *historyRecorder() const { return historyRecorder_; }
     /// The code table services: hints, phrase marks, theoretical code length.
     CodeTableService *codeTable() const { return codeTable_; }
     /// Skins and the look of the work areas.
@@ -182,6 +185,8 @@ private:
     MainWindowEvents *events_ = nullptr;
     std::unique_ptr<MainWindowContext> context_;
     TypingSession *session_ = nullptr;
+    std::unique_ptr<PracticeHistory> history_;
+    HistoryRecorder *historyRecorder_ = nullptr;
     std::unique_ptr<WindowSessionHooks> hooks_;
     std::unique_ptr<CodeTableCache> tableCache_;
     std::unique_ptr<TimerScheduler> scheduler_;

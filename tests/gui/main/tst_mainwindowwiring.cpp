@@ -3,6 +3,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/codetable/codetableservice.h"
+#include "core/history/historyrecorder.h"
 #include "core/online/competitionservice.h"
 #include "core/online/onlinetexts.h"
 #include "core/session/resulttable.h"
@@ -40,6 +41,8 @@ const QHash<QString, QString> kUnreceived = {
      QStringLiteral("the window shows the metrics through captionsChanged, emitted with it")},
     {QStringLiteral("TypingSession::sessionFinished"),
      QStringLiteral("the completion reaches the window through the session hooks; tests wait for it")},
+    {QStringLiteral("HistoryRecorder::recorded"),
+     QStringLiteral("the statistics window refreshes from it while one is open")},
     {QStringLiteral("TypingSession::updateChartInfoSignal"),
      QStringLiteral("received by the chart window while one is open")},
     {QStringLiteral("CompetitionService::listeningPrepared"),
@@ -64,6 +67,7 @@ class TestMainWindowWiring : public QObject
     QList<const QObject *> coreObjects() const
     {
         return {window->session(),
+                window->historyRecorder(),
                 records.get(),
                 &window->session()->resultTable(),
                 window->codeTable(),
