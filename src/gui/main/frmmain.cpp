@@ -1,6 +1,7 @@
 #include "gui/main/frmmain.h"
 
 #include "core/app/appinfo.h"
+#include "core/app/datafolder.h"
 #include "core/app/loghandler.h"
 #include "core/app/menutree.h"
 #include "core/app/settingsstore.h"
@@ -10,6 +11,7 @@
 #include "core/codetable/codetablecache.h"
 #include "core/codetable/codetableservice.h"
 #include "core/codetable/timerscheduler.h"
+#include "core/online/accountservice.h"
 #include "core/online/competitionservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
@@ -35,6 +37,7 @@
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/textloaderpanel.h"
 #include "gui/main/updatepanel.h"
+#include "gui/main/voicepanel.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
 #include "gui/shell/frminputbox.h"
@@ -107,6 +110,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createTextLoader();
     createPublishing();
     createCharts();
+    createVoice();
     connectParts();
     switch (settings().Pattern) {
     case TypingSession::Free:
@@ -233,10 +237,18 @@ void frmMain::createChatGroups()
     chatGroups_->sxSlot();
 }
 
+void frmMain::createVoice()
+{
+    voice_ = new VoicePanel(*context_, online_->account().baseInfo(), competitions_->service(),
+                            DataFolder::filePath(QStringLiteral("Sound")));
+    voice_->registerCommands(context_->commands);
+    voice_->connectPublishing(*publishing_);
+}
+
 void frmMain::connectParts()
 {
     CompetitionService &competitions = competitions_->service();
-    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions});
+    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions, &voice_->voice()});
     textSink_->attach(publishing_->cycle(), competitions);
     connect(chatGroups_, &ChatGroupPanel::cloudGroupTextRequested, &competitions,
             &CompetitionService::loadQQGroupText);

@@ -22,6 +22,7 @@ class ChatGroupPanel;
 class CompetitionPanel;
 class OnlinePanel;
 class PublishingPanel;
+class VoicePanel;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -148,6 +149,8 @@ private:
     void createPublishing();
     void createChatGroups();
     void createCharts();
+    /// The media player and listen-and-type, on the competitions and the publisher.
+    void createVoice();
     /// The parts built last reach the ones built first through signals and attached objects.
     void connectParts();
     void startHook();
@@ -189,6 +192,7 @@ private:
     ChatGroupPanel *chatGroups_ = nullptr;
     ChartPanel *charts_ = nullptr;
     CompetitionPanel *competitions_ = nullptr;
+    VoicePanel *voice_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;
