@@ -44,10 +44,6 @@ const QHash<QString, QString> kUnreceived = {
      QStringLiteral("the completion reaches the window through the session hooks; tests wait for it")},
     {QStringLiteral("TypingSession::updateChartInfoSignal"),
      QStringLiteral("received by the chart window while one is open")},
-    {QStringLiteral("CompetitionService::listeningPrepared"),
-     QStringLiteral("listen-and-type arrives with its own issue")},
-    {QStringLiteral("CompetitionService::listeningStartRequested"),
-     QStringLiteral("listen-and-type arrives with its own issue")},
 };
 
 } // namespace

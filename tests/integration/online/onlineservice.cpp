@@ -649,6 +649,12 @@ void TestOnlineService::listenAndTypeSpeaksTheText()
                  QStringLiteral("听打1秒后开始，请做好准备！（当前语速为5，设置中可调整听打语速哦！）")),
              qPrintable(notices.join(QLatin1Char('\n'))));
     QVERIFY(!notices.contains(VoiceTyping::badAudio()));
+    // The download showed its progress up to the whole, before the countdown.
+    const QStringList progress = notices.filter(QStringLiteral("加载音频进度："));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), QStringLiteral("加载音频进度：100.00%"));
+    QVERIFY(notices.indexOf(progress.last()) <
+            notices.indexOf(QRegularExpression(QStringLiteral("^听打1秒"))));
     // What was played is the service's speech, kept in the sound folder.
     QFile file(played);
     QVERIFY(file.open(QIODevice::ReadOnly));
