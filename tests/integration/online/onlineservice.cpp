@@ -653,8 +653,8 @@ void TestOnlineService::listenAndTypeSpeaksTheText()
     const QStringList progress = notices.filter(QStringLiteral("加载音频进度："));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), QStringLiteral("加载音频进度：100.00%"));
-    QVERIFY(notices.indexOf(progress.last()) <
-            notices.indexOf(QRegularExpression(QStringLiteral("^听打1秒"))));
+    QVERIFY(notices.lastIndexOf(progress.last()) <
+            notices.indexOf(QRegularExpression(QStringLiteral("听打1秒.*"))));
     // What was played is the service's speech, kept in the sound folder.
     QFile file(played);
     QVERIFY(file.open(QIODevice::ReadOnly));
