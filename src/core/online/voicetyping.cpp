@@ -122,6 +122,8 @@ void VoiceTyping::download(const QUrl &url)
 
 void VoiceTyping::downloadFinished(AudioDownload *job, int outcome)
 {
+    // No progress notice of this download may replace the countdown that follows.
+    job->disconnect(this);
     job->deleteLater();
     if (download_ == job)
         download_.clear();
@@ -177,9 +179,7 @@ QString VoiceTyping::countdownNotice() const
         if (onlineValues().certified)
             notice += details_.tips.toHtmlEscaped();
     }
-    if (offline_)
-        notice += offlineNotice();
-    return notice;
+    return offline_ ? offlineNotice() + notice : notice;
 }
 
 void VoiceTyping::startPlayback()

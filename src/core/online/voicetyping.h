@@ -74,7 +74,8 @@ public:
     static QString noFolder() { return QStringLiteral("请在软件同目录创建 Sound 文件夹！"); }
     static QString openFailed() { return QStringLiteral("打开音频资源异常！"); }
     static QString badAudio() { return QStringLiteral("音频资源异常，播放失败！请点击听打模式重新加载！"); }
-    static QString offlineNotice() { return QStringLiteral("（听打服务无法连接，正在使用离线语音）"); }
+    /// Leads the countdown notice when the offline voice speaks (first, so a narrow title shows it).
+    static QString offlineNotice() { return QStringLiteral("【离线语音】"); }
     /// "加载音频进度：" + percent with two decimals + "%".
     static QString progressNotice(qint64 received, qint64 total);
 

@@ -670,7 +670,7 @@ void TestOnlineService::listenAndTypeSpeaksOfflineWithoutTheService()
     QStringList notices;
     QString played;
     listenAndType(QStringLiteral("春眠不觉晓，处处闻啼鸟。"), true, &notices, &played);
-    QVERIFY2(notices.last().endsWith(VoiceTyping::offlineNotice()),
+    QVERIFY2(notices.last().startsWith(VoiceTyping::offlineNotice() + QStringLiteral("听打1秒后开始")),
              qPrintable(notices.join(QLatin1Char('\n'))));
     QVERIFY(!notices.contains(VoiceTyping::badAudio()));
 }

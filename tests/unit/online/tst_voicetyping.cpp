@@ -401,7 +401,9 @@ void TestVoiceTyping::offlineVoiceWhenTheServiceIsUnreachable()
     QCOMPARE(soundFiles().size(), 1);
     QVERIFY(voice_->offline());
     QCOMPARE(log_.size(), 3);
-    QVERIFY2(log_.at(0).endsWith(VoiceTyping::offlineNotice()), qPrintable(log_.at(0)));
+    QCOMPARE(log_.at(0),
+             QStringLiteral("notice -1 ") + VoiceTyping::offlineNotice() +
+                 QStringLiteral("听打1秒后开始，请做好准备！（当前语速为8，设置中可调整听打语速哦！）"));
     QCOMPARE(log_.at(1), QStringLiteral("wait 1000"));
     QCOMPARE(player_->sources.last().toLocalFile(), QFileInfo(voice_->audioFile()).canonicalFilePath());
     QFile file(voice_->audioFile());
