@@ -17,9 +17,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -83,6 +85,8 @@ private slots:
     void listeningCompetitionPlaysItsRecording();
     void leaderMusicPlaysOnYes();
     void publisherReadsSegmentsAloud();
+    void retypeReplaysTheAudio();
+    void rulesNoticeFromItsMenu();
     void closeEmptiesTheSoundFolder();
 
 private:
@@ -318,6 +322,47 @@ void TestVoiceWindow::publisherReadsSegmentsAloud()
              QStringLiteral("第二段：夜来风雨声"));
     QTRY_VERIFY_WITH_TIMEOUT(player->mediaPlayer().media().request().url() != first, 10000);
     QVERIFY(player->mediaPlayer().media().request().url().isLocalFile());
+}
+
+void TestVoiceWindow::retypeReplaysTheAudio()
+{
+    startWindow(true);
+    window_->runCommand(QStringLiteral("getRandomTextSlot"));
+    QTRY_COMPARE(window_->session()->currentText().title, kTitle);
+    chooseMode(3);
+    auto *voice = window_->findChild<VoiceTyping *>();
+    QVERIFY(voice);
+    QTRY_VERIFY_WITH_TIMEOUT(!voice->audioFile().isEmpty() && !voice->isLoading(), 10000);
+    auto *player = window_->findChild<QtAudioPlayer *>();
+    QTRY_VERIFY_WITH_TIMEOUT(player->mediaPlayer().media().request().url().isLocalFile(), 10000);
+    auto *typing = window_->findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+    typing->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("春眠"));
+    QApplication::sendEvent(typing, &commit);
+    QCOMPARE(typing->toPlainText(), QStringLiteral("春眠"));
+
+    // "重打" (F3): the session starts over and the same audio is counted down and played again.
+    QSignalSpy notices(voice, &VoiceTyping::titleNotice);
+    window_->runCommand(QStringLiteral("doResetSlot"));
+    QTRY_VERIFY(typing->toPlainText().isEmpty());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().at(0).toString().startsWith(QStringLiteral("听打1秒后开始")));
+    QCOMPARE(speechRequests().size(), 1);
+    QCOMPARE(player->mediaPlayer().media().request().url().toLocalFile(),
+             QFileInfo(voice->audioFile()).canonicalFilePath());
+}
+
+void TestVoiceWindow::rulesNoticeFromItsMenu()
+{
+    startWindow(false);
+    const QList<QAction *> entries = window_->menus()->actions(QStringLiteral("voiceCompetitionRulesSlot"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first()->text(), QStringLiteral("听打规则"));
+    entries.first()->trigger();
+    QVERIFY2(title().contains(QStringLiteral("非严格对照模式，打出所听到的内容即可，不要求顺序一对一一致。"
+                                             "错误率10%以内均可上传，成绩结果为错一罚五。")),
+             qPrintable(title()));
 }
 
 void TestVoiceWindow::closeEmptiesTheSoundFolder()
