@@ -97,6 +97,12 @@ void VoiceTyping::download(const QUrl &url)
         return;
     // A countdown still running would play the old audio after the new one arrived.
     stopPlayback();
+    // The address comes from the service: only the web is fetched, never a local file.
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+        qDebug().noquote() << QStringLiteral("音频地址不是网络地址：") + url.toString();
+        emit titleNotice(badAudio(), -1);
+        return;
+    }
     auto *job = new AudioDownload(this);
     switch (job->start(url, folder_, clock_.now().toSecsSinceEpoch())) {
     case AudioDownload::NoFolder:

@@ -44,7 +44,7 @@ public:
     void voiceTypingSlot();
     /// The speech request for text (also the publisher's reading of a new segment).
     void speak(const QString &text);
-    /// Downloads url into the sound folder and plays it after the countdown.
+    /// Downloads url (http or https only) into the sound folder and plays it after the countdown.
     void download(const QUrl &url);
     /// The countdown notice, the wait of `PlayDelay` seconds, then the player plays the current file.
     void startPlayback();

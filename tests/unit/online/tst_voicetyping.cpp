@@ -97,6 +97,8 @@ private slots:
     void noSoundFolder();
     void offlineVoiceWhenTheServiceIsUnreachable();
     void listeningCompetitionPlaysItsRecording();
+    void competitionRecordOnlyFromTheWeb_data();
+    void competitionRecordOnlyFromTheWeb();
     void certifiedTextNamesItsTips();
     void stopDuringTheCountdownPlaysNothing();
     void retypeReplaysInListenModeOnly();
@@ -442,6 +444,28 @@ void TestVoiceTyping::listeningCompetitionPlaysItsRecording()
     QCOMPARE(log_.at(2), QStringLiteral("wait 1000"));
     QCOMPARE(player_->sources.size(), 1);
     QVERIFY(player_->sources.first().isLocalFile());
+}
+
+void TestVoiceTyping::competitionRecordOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("local file") << "file:///etc/passwd";
+    QTest::newRow("bare path") << "/home/user/secret.wav";
+    QTest::newRow("other scheme") << "ftp://records.example/42.mp3";
+}
+
+void TestVoiceTyping::competitionRecordOnlyFromTheWeb()
+{
+    QFETCH(QString, url);
+    details_.url = url;
+    onlineValues().certified = true;
+    exchange_.answer(200, wavFile());
+    build();
+    voice_->voiceTypingSlot();
+    QCOMPARE(log_, QStringList{QStringLiteral("notice -1 ") + VoiceTyping::badAudio()});
+    QVERIFY(exchange_.requests.isEmpty());
+    QVERIFY(!voice_->isLoading());
+    QVERIFY(player_->sources.isEmpty());
 }
 
 void TestVoiceTyping::certifiedTextNamesItsTips()
