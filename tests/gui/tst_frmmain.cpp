@@ -237,7 +237,7 @@ private slots:
         }
         disabled.sort();
         // The commands later versions bring; each one built leaves this list.
-        QStringList later = {"voiceTypingSlot"};
+        QStringList later;
         later.sort();
         QCOMPARE(disabled, later);
         // The skin menu offers the built-in skins, the current one checked, and the market.
@@ -256,24 +256,40 @@ private slots:
         }
     }
 
-    void listeningModeLeavesTheModeCheckAlone()
+    void listeningModeRefusedWhileLoggedOut()
     {
         frmMain window(*platform, *records);
         QMenu *modeMenu = window.menus()->menu(QStringLiteral("模式"));
         const QList<QAction *> modes = modeMenu->actions();
         QCOMPARE(modes.at(3)->text(), QStringLiteral("\t听打模式"));
-        QVERIFY(!modes.at(3)->isEnabled());
-        QCOMPARE(modes.at(3)->toolTip(), MenuEntry::notBuiltToolTip());
-        // Clicked in the open menu as a user would: nothing happens. 盲打模式 shows that clicks arrive.
+        QVERIFY(modes.at(3)->isEnabled());
+        // Clicked in the open menu as a user would: the error box, and the check stays where it was.
         QSignalSpy chosen(window.menus(), &MenuBuilder::commandChosen);
+        QString shownError;
         modeMenu->popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(modeMenu));
+        // The box is modal: it is answered from the event loop it runs.
+        QTimer::singleShot(0, [&shownError] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (dialog && dialog->isVisible() && dialog->isModal()) {
+                    shownError = dialog->findChild<QLabel *>(QStringLiteral("labInfo"))->text();
+                    dialog->reject();
+                }
+            }
+        });
         QTest::mouseClick(modeMenu, Qt::LeftButton, {}, modeMenu->actionGeometry(modes.at(3)).center());
-        QVERIFY(chosen.isEmpty());
+        QTRY_COMPARE(shownError, QStringLiteral("听打模式必须在登录状态下进行！"));
+        QCOMPARE(chosen.count(), 1);
         QVERIFY(modes.at(0)->isChecked());
         QVERIFY(!modes.at(3)->isChecked());
+        QCOMPARE(window.session()->mode(), int(TypingSession::TypeAlong));
+        QCOMPARE(modeMenu->title(), QStringLiteral("模式"));
+        // 盲打模式 still follows its click.
+        modeMenu->popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(modeMenu));
         QTest::mouseClick(modeMenu, Qt::LeftButton, {}, modeMenu->actionGeometry(modes.at(2)).center());
-        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.count(), 2);
         QVERIFY(modes.at(2)->isChecked());
         QCOMPARE(window.session()->mode(), int(TypingSession::Blind));
         modeMenu->close();

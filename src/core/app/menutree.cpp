@@ -92,7 +92,7 @@ QList<MenuEntry> modeMenu(int mode)
     return {e("\t跟打模式", "gdSlot").inGroup(group, mode == 0),
             e("\t自由模式", "zySlot").inGroup(group, mode == 1),
             e("\t盲打模式", "mdSlot").inGroup(group, mode == 2),
-            later("\t听打模式", "voiceTypingSlot").inGroup(group, mode == 3)};
+            e("\t听打模式", "voiceTypingSlot").inGroup(group, mode == 3)};
 }
 
 } // namespace

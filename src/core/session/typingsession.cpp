@@ -574,12 +574,20 @@ void TypingSession::mdSlot()
 
 void TypingSession::enterListenMode()
 {
+    emit modeChanged(Listen, QStringLiteral("听打模式"));
     mode_ = Listen;
     settings_.Pattern = Listen;
     hooks_->settingsChanged();
     resetSlot();
     referenceVisible_ = false;
     progressVisible_ = true;
+    emit layoutChanged();
+    emit colourSchemeRequested(false);
+}
+
+void TypingSession::hideReference()
+{
+    referenceVisible_ = false;
     emit layoutChanged();
 }
 

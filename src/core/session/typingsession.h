@@ -157,8 +157,11 @@ public slots:
     void gdSlot();
     void zySlot();
     void mdSlot();
-    /// Listen-and-type mode as far as the session needs it (speech belongs elsewhere).
+    /// Listen-and-type mode as far as the session needs it (speech belongs elsewhere): the mode is
+    /// announced with the menu title "听打模式", stored, the session reset and the reference hidden.
     void enterListenMode();
+    /// Hides the reference area (a listening competition text is about to be installed).
+    void hideReference();
     /// The end decision; timeUp ≠ 0 when the time mode ran out.
     void finalSlot(int timeUp);
     /// 清空成绩栏.
@@ -189,7 +192,7 @@ signals:
     void captionsChanged();
     /// The metrics were published.
     void metricsChanged();
-    /// A mode was selected; menuTitle is "模式", "自由模式" or "盲打模式".
+    /// A mode was selected; menuTitle is "模式", "自由模式", "盲打模式" or "听打模式".
     void modeChanged(int mode, const QString &menuTitle);
     /// Reference area or progress label shown or hidden.
     void layoutChanged();

@@ -15,7 +15,6 @@
 #include "gui/shell/messageboxes.h"
 #include "gui/shell/pageopener.h"
 
-#include <QDebug>
 #include <QMenu>
 #include <QUrl>
 
@@ -45,7 +44,6 @@ CompetitionPanel::CompetitionPanel(const MainWindowContext &context, TextLoader 
     connect(service_, &CompetitionService::errorBox, this, [](const QString &text) { showErrorBox(text); });
     connect(service_, &CompetitionService::skillKeyChanged, this,
             [&session](const QString &code) { session.keyMonitor().setSkillKey(code); });
-    connect(service_, &CompetitionService::winnerMusicRequested, this, &CompetitionPanel::playWinnerMusic);
     connect(service_, &CompetitionService::sectChallengeRequested, this,
             &CompetitionPanel::openChallengeWindow);
     connect(&uploads, &UploadService::resultReplied, service_, &CompetitionService::noteResultReplied);
@@ -139,9 +137,4 @@ void CompetitionPanel::openChallengeWindow()
             });
     challengeWindow_ = window;
     window->show();
-}
-
-void CompetitionPanel::playWinnerMusic(const QString &url)
-{
-    qDebug().noquote() << QStringLiteral("榜首BGM：") + url;
 }

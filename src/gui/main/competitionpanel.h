@@ -48,9 +48,6 @@ private:
     /// `systemGroupMenuActionClick`: the fixed entries of the cloud menu or a cloud group name.
     void systemGroupMenuActionClick(const QString &text);
     void openChallengeWindow();
-    /// The winner's music: the main window's media player belongs to listen-and-type, which plays it
-    /// once it exists; until then the request is only logged.
-    void playWinnerMusic(const QString &url);
 
     MainWindowContext context_;
     AccountService &account_;

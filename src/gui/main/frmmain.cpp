@@ -13,6 +13,7 @@
 #include "core/codetable/timerscheduler.h"
 #include "core/history/historyrecorder.h"
 #include "core/history/practicehistory.h"
+#include "core/online/accountservice.h"
 #include "core/online/competitionservice.h"
 #include "core/session/systemclock.h"
 #include "core/session/systemrandom.h"
@@ -42,6 +43,7 @@
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/textloaderpanel.h"
 #include "gui/main/updatepanel.h"
+#include "gui/main/voicepanel.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
 #include "gui/shell/frminputbox.h"
@@ -116,6 +118,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createPublishing();
     createCharts();
     (new InputPanel(*context_, ui->textEdit2))->registerCommands(context_->commands);
+    createVoice();
     connectParts();
     switch (settings().Pattern) {
     case TypingSession::Free:
@@ -257,10 +260,18 @@ void frmMain::createChatGroups()
     chatGroups_->sxSlot();
 }
 
+void frmMain::createVoice()
+{
+    voice_ = new VoicePanel(*context_, online_->account().baseInfo(), competitions_->service(),
+                            DataFolder::filePath(QStringLiteral("Sound")));
+    voice_->registerCommands(context_->commands);
+    voice_->connectPublishing(*publishing_);
+}
+
 void frmMain::connectParts()
 {
     CompetitionService &competitions = competitions_->service();
-    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions});
+    hooks_->attach({online_, publishing_, &chatGroups_->driver(), &competitions, &voice_->voice()});
     textSink_->attach(publishing_->cycle(), competitions);
     connect(chatGroups_, &ChatGroupPanel::cloudGroupTextRequested, &competitions,
             &CompetitionService::loadQQGroupText);

@@ -24,6 +24,7 @@ class ChatGroupPanel;
 class CompetitionPanel;
 class OnlinePanel;
 class PublishingPanel;
+class VoicePanel;
 class CodeTableCache;
 class CodeTableService;
 class DialogMessageBoxes;
@@ -156,6 +157,8 @@ private:
     void createChatGroups();
     void createCharts();
     void createAppearance();
+    /// The media player and listen-and-type, on the competitions and the publisher.
+    void createVoice();
     /// The parts built last reach the ones built first through signals and attached objects.
     void connectParts();
     void startHook();
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<AppearanceDialogs> appearanceDialogs_;
     AppearancePanel *appearance_ = nullptr;
     CompetitionPanel *competitions_ = nullptr;
+    VoicePanel *voice_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QSplitter *splitter_ = nullptr;

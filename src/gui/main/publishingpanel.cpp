@@ -144,8 +144,7 @@ void PublishingPanel::shareSegment()
 
 void PublishingPanel::readAloud(const QString &text)
 {
-    // Listen-and-type reads new segments aloud once the speech service is part of the program.
-    Q_UNUSED(text)
+    emit readAloudRequested(text);
 }
 
 void PublishingPanel::openStatusWindow()

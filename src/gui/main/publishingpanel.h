@@ -85,6 +85,8 @@ public slots:
 signals:
     /// The publisher in challenge mode started a challenge on title.
     void challengeRequested(const QString &title);
+    /// Listen-and-type mode: a new segment is to be read aloud.
+    void readAloudRequested(const QString &text);
     /// The publication's figures after every new segment.
     void state(const QString &title, const QString &segmentLabel, const QString &article,
                const QString &publishedText);

@@ -3,6 +3,7 @@
 #include "core/app/settingsstore.h"
 #include "core/codetable/codetableservice.h"
 #include "core/online/competitionservice.h"
+#include "core/online/voicetyping.h"
 #include "core/session/typingsession.h"
 #include "core/text/chatwindowdriver.h"
 #include "core/text/symbolreplacement.h"
@@ -101,6 +102,12 @@ void WindowSessionHooks::uploadResult()
 {
     if (parts_.online)
         parts_.online->uploadResult(session_, true);
+}
+
+void WindowSessionHooks::stopPlayback()
+{
+    if (parts_.voice)
+        parts_.voice->stopPlayback();
 }
 
 void WindowSessionHooks::offerChallengeContinuation()

@@ -10,6 +10,7 @@ class MainWindow;
 class OnlinePanel;
 class PublishingPanel;
 class TypingSession;
+class VoiceTyping;
 
 /// SessionHooks of the main window: the parts the program has so far.
 class WindowSessionHooks : public SessionHooks
@@ -22,6 +23,7 @@ public:
         PublishingPanel *publishing = nullptr;
         ChatWindowDriver *chatDriver = nullptr;
         CompetitionService *competitions = nullptr;
+        VoiceTyping *voice = nullptr;
     };
 
     WindowSessionHooks(TypingSession &session, CodeTableService &codeTable, MainWindow &window);
@@ -43,6 +45,7 @@ public:
     void allowResultUpload() override;
     void autoUploadCheck() override;
     void uploadResult() override;
+    void stopPlayback() override;
 
 private:
     TypingSession &session_;

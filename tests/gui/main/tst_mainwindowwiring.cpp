@@ -45,10 +45,6 @@ const QHash<QString, QString> kUnreceived = {
      QStringLiteral("the statistics window refreshes from it while one is open")},
     {QStringLiteral("TypingSession::updateChartInfoSignal"),
      QStringLiteral("received by the chart window while one is open")},
-    {QStringLiteral("CompetitionService::listeningPrepared"),
-     QStringLiteral("listen-and-type arrives with its own issue")},
-    {QStringLiteral("CompetitionService::listeningStartRequested"),
-     QStringLiteral("listen-and-type arrives with its own issue")},
 };
 
 } // namespace

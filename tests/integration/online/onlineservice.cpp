@@ -4,6 +4,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/online/accountservice.h"
+#include "core/online/competitiondetails.h"
 #include "core/online/competitionservice.h"
 #include "core/online/httpapi.h"
 #include "core/online/myapp.h"
@@ -13,12 +14,16 @@
 #include "core/online/updatedownload.h"
 #include "core/online/updaterules.h"
 #include "core/online/uploadservice.h"
+#include "core/online/voicetyping.h"
 #include "core/session/systemclock.h"
+#include "core/text/eventloopwaiter.h"
 #include "core/text/textloader.h"
 #include "fakes/fakemessageboxes.h"
 #include "fakes/faketextsink.h"
 #include "fakes/fakewaiter.h"
 #include "fakes/sessionrig.h"
+#include "gui/main/espeakvoice.h"
+#include "gui/main/qtaudioplayer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -120,8 +125,10 @@ private slots:
     void logoutEndsTheSessionOnTheService();
     void rejectedTokenLogsOut();
     void logSentAtCloseIsTakenWithOrWithoutSession();
+    void listenAndTypeSpeaksTheText();
     void announcedPackageIsCheckedOnDownload();
     void stoppedServiceKeepsTheAccount();
+    void listenAndTypeSpeaksOfflineWithoutTheService();
 
 private:
     bool startService(QString *error);
@@ -130,6 +137,10 @@ private:
     QString rankingPage(const QString &notice, int *status);
     QByteArray postForm(const QUrl &url, const QByteArray &form, int *status);
     void settle(QObject *owner);
+    /// Enters listen-and-type on text with the window's real media player (a null audio sink in
+    /// the tests) and waits until the player has loaded the audio; the voice typing's notices are
+    /// returned in notices.
+    void listenAndType(const QString &text, bool withOfflineVoice, QStringList *notices, QString *played);
 
     QTemporaryDir dir_;
     QProcess service_;
@@ -574,6 +585,94 @@ void TestOnlineService::stoppedServiceKeepsTheAccount()
     QVERIFY(!noticed(notices, QStringLiteral("退出成功！")));
     QCOMPARE(onlineValues().token, token);
     QCOMPARE(store_->value(QStringLiteral("MzConfig/Token")).toString(), token);
+}
+
+void TestOnlineService::listenAndType(const QString &text, bool withOfflineVoice, QStringList *notices,
+                                      QString *played)
+{
+    SessionRig rig;
+    rig.start();
+    rig.session->loadText(1, QStringLiteral("静夜思"), text);
+    CompetitionDetails details;
+    QtAudioPlayer player;
+    QVERIFY2(player.mediaPlayer().isAvailable(),
+             "QtMultimedia has no media service: install the GStreamer plugins");
+    QStringList failures;
+    connect(&player, &QtAudioPlayer::failed, this, [&failures](const QString &why) { failures << why; });
+    EventLoopWaiter waiter;
+    VoiceTyping voice(rig.settings, *rig.session, account_->baseInfo(), details, player, waiter, clock_,
+                      dir_.filePath(QStringLiteral("Sound")));
+    if (withOfflineVoice)
+        voice.setOfflineVoice(EspeakVoice::create());
+    QStringList errors;
+    connect(&voice, &VoiceTyping::errorBox, this, [&errors](const QString &e) { errors << e; });
+    connect(&voice, &VoiceTyping::titleNotice, this, [notices](const QString &n, int) { *notices << n; });
+    voice.voiceTypingSlot();
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(rig.session->mode(), int(TypingSession::Listen));
+    QVERIFY(!rig.session->referenceVisible());
+
+    // The player is given the file of the sound folder, and it decodes it: a length of seconds.
+    QMediaPlayer &media = player.mediaPlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(!media.media().isNull(), 30000);
+    *played = media.media().request().url().toLocalFile();
+    QCOMPARE(QFileInfo(*played).absolutePath(),
+             QFileInfo(dir_.filePath(QStringLiteral("Sound"))).canonicalFilePath());
+    QVERIFY(QFileInfo(*played).size() > 22050); // more than half a second of 16-bit samples
+    QTRY_VERIFY_WITH_TIMEOUT(media.mediaStatus() == QMediaPlayer::BufferedMedia ||
+                                 media.mediaStatus() == QMediaPlayer::LoadedMedia ||
+                                 media.mediaStatus() == QMediaPlayer::EndOfMedia ||
+                                 media.mediaStatus() == QMediaPlayer::InvalidMedia,
+                             20000);
+    QCOMPARE(failures, QStringList());
+    QVERIFY2(media.mediaStatus() != QMediaPlayer::InvalidMedia, qPrintable(media.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(media.duration() > 1000, 20000);
+    voice.stopPlayback();
+    QVERIFY(media.state() != QMediaPlayer::PlayingState);
+}
+
+void TestOnlineService::listenAndTypeSpeaksTheText()
+{
+    QVERIFY(onlineValues().loggedIn());
+    account_->getBaseInfo();
+    settle(account_.get());
+    const BaseInfo &info = account_->baseInfo();
+    QVERIFY(!info.voiceToken.isEmpty());
+    QVERIFY(info.voiceTypingNum >= 12);
+    QCOMPARE(QUrl(info.voiceUrl).path(), QStringLiteral("/text2audio"));
+    QCOMPARE(QUrl(info.voiceUrl).port(), port_);
+
+    QStringList notices;
+    QString played;
+    listenAndType(QStringLiteral("床前明月光，疑是地上霜。"), false, &notices, &played);
+    QVERIFY2(notices.contains(
+                 QStringLiteral("听打1秒后开始，请做好准备！（当前语速为5，设置中可调整听打语速哦！）")),
+             qPrintable(notices.join(QLatin1Char('\n'))));
+    QVERIFY(!notices.contains(VoiceTyping::badAudio()));
+    // The download showed its progress up to the whole, before the countdown.
+    const QStringList progress = notices.filter(QStringLiteral("加载音频进度："));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), QStringLiteral("加载音频进度：100.00%"));
+    QVERIFY(notices.lastIndexOf(progress.last()) <
+            notices.indexOf(QRegularExpression(QStringLiteral("听打1秒.*"))));
+    // What was played is the service's speech, kept in the sound folder.
+    QFile file(played);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(12);
+    QVERIFY(head.startsWith("RIFF") && head.endsWith("WAVE"));
+}
+
+void TestOnlineService::listenAndTypeSpeaksOfflineWithoutTheService()
+{
+    // The service is gone (the test before stopped it); the base information of earlier remains.
+    QVERIFY(service_.state() != QProcess::Running);
+    QVERIFY(!account_->baseInfo().voiceToken.isEmpty());
+    QStringList notices;
+    QString played;
+    listenAndType(QStringLiteral("春眠不觉晓，处处闻啼鸟。"), true, &notices, &played);
+    QVERIFY2(notices.last().startsWith(VoiceTyping::offlineNotice() + QStringLiteral("听打1秒后开始")),
+             qPrintable(notices.join(QLatin1Char('\n'))));
+    QVERIFY(!notices.contains(VoiceTyping::badAudio()));
 }
 
 void TestOnlineService::announcedPackageIsCheckedOnDownload()
