@@ -235,11 +235,8 @@ private slots:
             for (const QAction *action : actions)
                 QCOMPARE(action->toolTip(), notBuilt);
         }
-        disabled.sort();
-        // The commands later versions bring; each one built leaves this list.
-        QStringList later;
-        later.sort();
-        QCOMPARE(disabled, later);
+        // Every command of the menus is built: none is left disabled as "not yet".
+        QCOMPARE(disabled, QStringList());
         // The skin menu offers the built-in skins, the current one checked, and the market.
         QMenu *skins = window.menus()->menu(QStringLiteral("皮肤"));
         QVERIFY(skins->menuAction()->isEnabled());
