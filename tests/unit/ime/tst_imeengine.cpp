@@ -74,10 +74,10 @@ QString type(ImeEngine &engine, const QString &keys)
 }
 
 /// "zdmc=9,fyxc=0,kg=上屏英文": the options of a row, over the defaults.
-ImeOptions optionsOf(const QString &spec)
+ImeOptions optionsOf(const QString &options)
 {
     ImeOptions o;
-    for (const QString &item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &item : options.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0);
         const QString value = item.section(QLatin1Char('='), 1);
         if (name == QLatin1String("zdmc"))
