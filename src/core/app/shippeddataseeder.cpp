@@ -3,6 +3,7 @@
 #include "core/app/atomicfile.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +14,21 @@
 
 namespace
 {
+
+const QByteArray kStampPrefix = QByteArrayLiteral("#stamp\t");
+
+// Names, sizes and modification times of the shipped files: when they are what the last complete
+// seeding saw, nothing can have changed for it, and no file needs to be read.
+QByteArray stampOf(const QDir &shipped, const QStringList &files)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &relative : files) {
+        const QFileInfo info(shipped.filePath(relative));
+        hash.addData(relative.toUtf8() + '\t' + QByteArray::number(info.size()) + '\t' +
+                     QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n');
+    }
+    return hash.result().toHex();
+}
 
 QByteArray digestOf(const QByteArray &bytes)
 {
@@ -54,6 +70,9 @@ ShippedDataSeeder::Report ShippedDataSeeder::seed()
     while (it.hasNext())
         files << shippedDir.relativeFilePath(it.next());
     std::sort(files.begin(), files.end());
+    const QByteArray stamp = stampOf(shippedDir, files);
+    if (!manifest.isEmpty() && stamp_ == stamp)
+        return report;
 
     for (const QString &relative : std::as_const(files)) {
         if (relative == manifestName())
@@ -96,18 +115,23 @@ ShippedDataSeeder::Report ShippedDataSeeder::seed()
         manifest.insert(relative, shippedDigest);
         present ? ++report.updated : ++report.added;
     }
-    if (!writeManifest(manifest))
+    if (!writeManifest(manifest, report.failures.isEmpty() ? stamp : QByteArray()))
         report.failures << manifestName();
     return report;
 }
 
-ShippedDataSeeder::Manifest ShippedDataSeeder::readManifest() const
+ShippedDataSeeder::Manifest ShippedDataSeeder::readManifest()
 {
     Manifest manifest;
+    stamp_.clear();
     QByteArray bytes;
     if (!readWhole(QDir(user_).filePath(manifestName()), bytes))
         return manifest;
     for (const QByteArray &line : bytes.split('\n')) {
+        if (line.startsWith(kStampPrefix)) {
+            stamp_ = line.mid(kStampPrefix.size());
+            continue;
+        }
         const int tab = line.indexOf('\t');
         if (tab <= 0)
             continue;
@@ -116,11 +140,13 @@ ShippedDataSeeder::Manifest ShippedDataSeeder::readManifest() const
     return manifest;
 }
 
-bool ShippedDataSeeder::writeManifest(const Manifest &manifest) const
+bool ShippedDataSeeder::writeManifest(const Manifest &manifest, const QByteArray &stamp) const
 {
     QStringList paths = manifest.keys();
     std::sort(paths.begin(), paths.end());
     QByteArray bytes;
+    if (!stamp.isEmpty())
+        bytes += kStampPrefix + stamp + '\n';
     for (const QString &path : std::as_const(paths))
         bytes += manifest.value(path) + '\t' + path.toUtf8() + '\n';
     return AtomicFile::write(QDir(user_).filePath(manifestName()), bytes);

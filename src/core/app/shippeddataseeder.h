@@ -7,7 +7,9 @@
 
 /// Copies the shipped files into the user's folder. A manifest in the user's folder remembers the
 /// digest of every file as it was shipped, so an upgrade can tell the files the user left alone
-/// (replaced by the new version) from those he edited or deleted (kept as he left them).
+/// (replaced by the new version) from those he edited or deleted (kept as he left them). When the
+/// shipped files are unchanged since the last complete seeding, nothing is read at all: the
+/// program starts without reading its whole shipped data every time.
 class ShippedDataSeeder
 {
 public:
@@ -28,9 +30,12 @@ public:
 private:
     using Manifest = QHash<QString, QByteArray>; // relative path -> SHA-256 (hex) as shipped
 
-    Manifest readManifest() const;
-    bool writeManifest(const Manifest &manifest) const;
+    /// Also reads the stamp of the shipped files the last complete seeding saw.
+    Manifest readManifest();
+    /// `stamp` is written only when the seeding completed; empty leaves it out.
+    bool writeManifest(const Manifest &manifest, const QByteArray &stamp) const;
 
     QString shipped_;
     QString user_;
+    QByteArray stamp_;
 };

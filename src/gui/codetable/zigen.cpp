@@ -133,13 +133,5 @@ void zigen::on_btnMenu_Min_clicked()
 
 void zigen::on_btnMenu_Max_clicked()
 {
-    if (isMaximized()) {
-        showNormal();
-        ui->btnMenu_Max->setToolTip(QStringLiteral("最大化"));
-        IconHelper::instance()->setGlyph(ui->btnMenu_Max, QChar(0xF096), 10);
-    } else {
-        showMaximized();
-        ui->btnMenu_Max->setToolTip(QStringLiteral("还原"));
-        IconHelper::instance()->setGlyph(ui->btnMenu_Max, QChar(0xF079), 10);
-    }
+    toggleMaximized(ui->btnMenu_Max);
 }

@@ -62,3 +62,16 @@ void FramelessDialog::mouseReleaseEvent(QMouseEvent *event)
     drag_.release();
     event->accept();
 }
+
+void FramelessDialog::toggleMaximized(QAbstractButton *maxButton)
+{
+    if (isMaximized()) {
+        showNormal();
+        maxButton->setToolTip(QStringLiteral("最大化"));
+        IconHelper::instance()->setGlyph(maxButton, QChar(0xF096), 10);
+    } else {
+        showMaximized();
+        maxButton->setToolTip(QStringLiteral("还原"));
+        IconHelper::instance()->setGlyph(maxButton, QChar(0xF079), 10);
+    }
+}

@@ -29,6 +29,9 @@ protected:
     /// Ends the dialog with result 1, as the OK buttons do.
     void acceptWithOne();
 
+    /// Maximises or restores the dialog; the title bar's button shows what a click does next.
+    void toggleMaximized(QAbstractButton *maxButton);
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
