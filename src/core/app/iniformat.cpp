@@ -1,5 +1,10 @@
 #include "core/app/iniformat.h"
 
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryFile>
+
 QString IniFormat::valueText(const QVariant &value)
 {
     switch (value.userType()) {
@@ -77,14 +82,6 @@ QByteArray IniFormat::escapedValue(const QString &text)
     return out;
 }
 
-QString IniFormat::lineKey(const QByteArray &line)
-{
-    const int eq = line.indexOf('=');
-    if (eq <= 0)
-        return QString();
-    return QString::fromUtf8(line.left(eq).trimmed());
-}
-
 QList<QByteArray> IniFormat::lines(const QByteArray &text)
 {
     QList<QByteArray> lines;
@@ -131,8 +128,51 @@ QList<QByteArray> IniFormat::lines(const QByteArray &text)
     return lines;
 }
 
-QByteArray IniFormat::headerGroup(const QByteArray &trimmedLine)
+QVector<IniFormat::LineMeaning> IniFormat::meanings(const QList<QByteArray> &lines)
 {
-    const int close = trimmedLine.indexOf(']');
-    return trimmedLine.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    QVector<LineMeaning> result(lines.size());
+    if (lines.isEmpty())
+        return result;
+    // Line i is read under a group of its own and followed by a marker key: a header moves the marker
+    // into the group it opens, an entry adds its key beside the marker. A random token in both names
+    // keeps a line from passing for a probe of another.
+    const QString token = QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QString linePrefix = QStringLiteral("mz") + token + QStringLiteral("-line-");
+    const QString endPrefix = QStringLiteral("mz") + token + QStringLiteral("-end-");
+    QByteArray probe;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray number = QByteArray::number(i);
+        probe += '[' + linePrefix.toLatin1() + number + "]\n" + lines.at(i) + '\n' + endPrefix.toLatin1() +
+                 number + "=1\n";
+    }
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("mz-ini-XXXXXX.ini")));
+    if (!file.open() || file.write(probe) != probe.size() || !file.flush())
+        return result;
+    file.close();
+    const QSettings reader(file.fileName(), QSettings::IniFormat);
+    const QStringList keys = reader.allKeys();
+    for (const QString &key : keys) {
+        const int slash = key.lastIndexOf(QLatin1Char('/'));
+        const QString last = key.mid(slash + 1);
+        const QString group = slash < 0 ? QString() : key.left(slash);
+        bool ok = false;
+        if (last.startsWith(endPrefix)) {
+            const int i = last.midRef(endPrefix.size()).toInt(&ok);
+            if (ok && i >= 0 && i < result.size() && group != linePrefix + QString::number(i)) {
+                result[i].kind = LineMeaning::Header;
+                result[i].name = group;
+            }
+            continue;
+        }
+        if (!group.startsWith(linePrefix))
+            continue;
+        const int firstSlash = group.indexOf(QLatin1Char('/'));
+        const int i =
+            group.midRef(linePrefix.size(), firstSlash < 0 ? -1 : firstSlash - linePrefix.size()).toInt(&ok);
+        if (ok && i >= 0 && i < result.size() && result.at(i).kind == LineMeaning::Nothing) {
+            result[i].kind = LineMeaning::Entry;
+            result[i].name = key.mid(linePrefix.size() + QString::number(i).size() + 1);
+        }
+    }
+    return result;
 }

@@ -51,20 +51,22 @@ KeptLines readKeptLines(const QString &path, const QSet<QString> &writtenKeys)
     bool inOwnGroup = false;
     bool seenGroup = false;
     const QList<QByteArray> lines = IniFormat::lines(file.readAll());
-    for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[')) {
+    const QVector<IniFormat::LineMeaning> meanings = IniFormat::meanings(lines);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        const IniFormat::LineMeaning &meaning = meanings.at(i);
+        if (meaning.kind == IniFormat::LineMeaning::Header) {
             seenGroup = true;
-            inOwnGroup = IniFormat::headerGroup(trimmed) == kGroup.toLatin1();
+            inOwnGroup = meaning.name == kGroup;
             if (!inOwnGroup)
                 kept.otherGroups << line;
             continue;
         }
-        if (trimmed.isEmpty())
+        if (line.trimmed().isEmpty())
             continue;
         if (inOwnGroup) {
-            const QString key = IniFormat::lineKey(trimmed);
-            if (!key.isEmpty() && !writtenKeys.contains(key)) {
+            const QString &key = meaning.name;
+            if (meaning.kind == IniFormat::LineMeaning::Entry && !writtenKeys.contains(key)) {
                 // A repeated key reads as its last line: keep that one, where the key first stood.
                 if (!kept.ownGroupLines.contains(key))
                     kept.ownGroupOrder << key;

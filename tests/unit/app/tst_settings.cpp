@@ -226,6 +226,11 @@ private slots:
                                                     << QStringLiteral("Other/Sitem2") << QStringLiteral("8");
         QTest::newRow("keys before the first header")
             << QByteArray("a=1\n[AppConfig]\nFanye=7\n") << QStringLiteral("a") << QStringLiteral("1");
+        QTest::newRow("NUL bytes inside a kept key")
+            << QByteArray("[AppConfig]\nSitem2=3\nSitem2\0\0\0\x0b=4\n[AppConfig]\nFanye=3\n", 54)
+            << QString() << QString();
+        QTest::newRow("escaped key of a written setting")
+            << QByteArray("[AppConfig]\nFan%79e=5\nSitem2=1\n") << QString() << QString();
         QTest::newRow("carriage returns alone")
             << QByteArray("[AppConfig]\rSitem2=5\rFanye=7\r") << QString() << QString();
     }
