@@ -17,7 +17,16 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${MZ_CHANGELOG_GZ}
                    COMMAND sh -c "gzip -9nc '${MZ_PACKAGING}/changelog' > '${MZ_CHANGELOG_GZ}'"
                    DEPENDS ${MZ_PACKAGING}/changelog VERBATIM)
-add_custom_target(mz_package_changelog ALL DEPENDS ${MZ_CHANGELOG_GZ})
+# Manual pages, compressed the same way.
+set(MZ_MANPAGES_GZ)
+foreach(page mozhu.1 server/mozhu-server.1)
+  get_filename_component(name ${page} NAME)
+  set(gz ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${gz} COMMAND sh -c "gzip -9nc '${MZ_PACKAGING}/${page}' > '${gz}'"
+                     DEPENDS ${MZ_PACKAGING}/${page} VERBATIM)
+  list(APPEND MZ_MANPAGES_GZ ${gz})
+endforeach()
+add_custom_target(mz_package_changelog ALL DEPENDS ${MZ_CHANGELOG_GZ} ${MZ_MANPAGES_GZ})
 
 # The data the generators write at set-up (code tables, articles, radical pictures) into `folder`
 # below the install prefix.
@@ -46,6 +55,7 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES ${MZ_PACKAGING}/copyright ${MZ_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mozhu
         COMPONENT program)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/mozhu.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 
 # The service.
 if(TARGET mozhu-server)
@@ -57,6 +67,8 @@ if(TARGET mozhu-server)
           COMPONENT server)
   install(FILES ${MZ_PACKAGING}/copyright ${MZ_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/server/README.md
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mozhu-server COMPONENT server)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/mozhu-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT server)
 endif()
 
 set(CPACK_GENERATOR DEB)
