@@ -26,11 +26,19 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
-        // A null QString would bind as SQL NULL; texts are stored as empty strings instead.
-        if (v.userType() == QMetaType::QString && v.toString().isNull())
-            q.bindValue(i, QString(QLatin1String("")));
-        else
+        if (v.userType() != QMetaType::QString) {
             q.bindValue(i, v);
+            continue;
+        }
+        QString text = v.toString();
+        // A null QString would bind as SQL NULL; texts are stored as empty strings instead.
+        if (text.isNull())
+            text = QLatin1String("");
+        // PostgreSQL cannot hold a NUL in text (its driver cuts the statement there), and no text
+        // we keep means anything by one: both back ends store the text without them.
+        if (text.contains(QChar(0)))
+            text.remove(QChar(0));
+        q.bindValue(i, text);
     }
     if (!q.exec()) {
         qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));

@@ -24,6 +24,7 @@ private slots:
     void concurrentUploadsAllLand();
     void simultaneousGuessesNamesAndLogs();
     void failedUploadStoresNothing();
+    void nulInTextIsStoredWithout();
 
 private:
     PostgresCluster cluster;
@@ -249,6 +250,59 @@ void tst_ServerPostgres::failedUploadStoresNothing()
         QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(),
                  QStringLiteral("重复的请求！"));
         QCOMPARE(count(stored), 1);
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// PostgreSQL cannot store a NUL in text. A NUL sent in any text field reaches the same answer as on
+// SQLite instead of failing the request as "busy".
+void tst_ServerPostgres::nulInTextIsStoredWithout()
+{
+    const QString token = f.newUser(QStringLiteral("nul-user"));
+    QVERIFY(!token.isEmpty());
+    const QString nul(QChar(0));
+    struct Case {
+        QString path;
+        ServiceFixture::Params params;
+        QString expected;
+    };
+    const QVector<Case> cases = {
+        {QStringLiteral("/Api/Rank/uploadResult"),
+         {{QStringLiteral("textTitle"), QStringLiteral("陋室") + nul + QStringLiteral("铭")},
+          {QStringLiteral("speed"), QStringLiteral("66.60")},
+          {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+          {QStringLiteral("maChang"), QStringLiteral("2.10")},
+          {QStringLiteral("wordNum"), QStringLiteral("200")},
+          {QStringLiteral("wrongNum"), QStringLiteral("0")},
+          {QStringLiteral("isFirstSubmit"), QStringLiteral("1")}},
+         QStringLiteral("成绩上传成功！")},
+        {QStringLiteral("/Api/Rank/sendToWebGroup"),
+         {{QStringLiteral("title"), QStringLiteral("标") + nul},
+          {QStringLiteral("resultText"), QStringLiteral("速度") + nul + QStringLiteral("100")}},
+         QStringLiteral("已发送到墨竹中文网！")},
+        {QStringLiteral("/Api/Setting/updateSetting"),
+         {{QStringLiteral("inputMethod"), QStringLiteral("五笔") + nul}, {QStringLiteral("keyboard"), nul}},
+         QStringLiteral("设置已同步！")},
+        {QStringLiteral("/Api/PcLog/uploadLog"),
+         {{QStringLiteral("content"), QStringLiteral("Debug: a") + nul + QStringLiteral("b\r\n")}},
+         QStringLiteral("日志上传成功！")},
+        {QStringLiteral("/Api/Bm/doSearch"),
+         {{QStringLiteral("word"), QStringLiteral("中") + nul},
+          {QStringLiteral("version"), QStringLiteral("86")}},
+         QStringLiteral("ok")},
+    };
+    for (const Case &c : cases) {
+        const QString msg = f.post(c.path, c.params, token).value(QStringLiteral("msg")).toString();
+        QVERIFY2(msg == c.expected, qPrintable(c.path + QStringLiteral(": ") + msg));
+    }
+    const QString connection = QStringLiteral("nul-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        Database::applyPostgresOptions(db, cluster.options());
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT body FROM web_posts ORDER BY id DESC LIMIT 1")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("速度100"));
     }
     QSqlDatabase::removeDatabase(connection);
 }
