@@ -100,17 +100,21 @@ UserAccount AccountStore::sessionUser(const QString &token, bool *dateDue)
         return UserAccount();
     QSqlDatabase db = m_db.connection();
     const qint64 now = m_clock.nowSecs();
-    const QSqlRecord r =
-        Sql::one(db,
-                 QStringLiteral("SELECT users.*, tokens.last_used_at AS token_used FROM tokens "
-                                "JOIN users ON users.id = tokens.user_id "
-                                "WHERE token_hash = ? AND tokens.last_used_at >= ?"),
-                 {Credentials::tokenDigest(token), now - m_tokenLifetimeSecs});
-    if (r.isEmpty())
-        return UserAccount();
+    // Asked on every request with a session: the text is made once.
+    static const QString query = QStringLiteral("SELECT tokens.last_used_at, ") +
+                                 UserAccount::columns(QStringLiteral("users")) +
+                                 QStringLiteral(" FROM tokens JOIN users ON users.id = tokens.user_id "
+                                                "WHERE token_hash = ? AND tokens.last_used_at >= ?");
+    UserAccount user;
+    qint64 used = 0;
+    Sql::each(db, query, {Credentials::tokenDigest(token), now - m_tokenLifetimeSecs},
+              [&](const QSqlQuery &q) {
+                  used = q.value(0).toLongLong();
+                  user = UserAccount::fromQuery(q, 1);
+              });
     // Moving the date on once an hour is precise enough and spares a write per request.
-    *dateDue = now - r.value(QStringLiteral("token_used")).toLongLong() >= 3600;
-    return UserAccount::fromRecord(r);
+    *dateDue = user.isValid() && now - used >= 3600;
+    return user;
 }
 
 void AccountStore::touchSession(const QString &token)
@@ -222,6 +226,13 @@ bool AccountStore::addScore(qint64 userId, int score, int diamond, int force)
                        QStringLiteral("UPDATE users SET score = score + ?, diamond = diamond + ?, "
                                       "force_value = force_value + ? WHERE id = ?"),
                        {score, diamond, force, userId}) == 1;
+}
+
+Sql::Statement AccountStore::addScoreWhenAdmitted(qint64 userId, int score, int diamond, int force)
+{
+    return {QStringLiteral("UPDATE users SET score = score + ?, diamond = diamond + ?, "
+                           "force_value = force_value + ? WHERE id = ? AND EXISTS (SELECT 1 FROM admitted)"),
+            {score, diamond, force, userId}};
 }
 
 bool AccountStore::takeChallenge(qint64 userId, QString *error)

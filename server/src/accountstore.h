@@ -1,6 +1,7 @@
 // Accounts, sessions, sign-ins, daily records and site messages.
 #pragma once
 
+#include "sql.h"
 #include "useraccount.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ public:
     bool addRecords(qint64 userId, int records, qint64 keystrokes, double time, qint64 words);
     bool updateSetting(qint64 userId, const QString &inputMethod, const QString &keyboard);
     bool addScore(qint64 userId, int score, int diamond, int force);
+    /// addScore() as a statement that changes the account only when the request was admitted
+    /// (ReplayGuard::admitWith()).
+    static Sql::Statement addScoreWhenAdmitted(qint64 userId, int score, int diamond, int force);
     /// Counts one more challenge today; false when it is not the first and no diamond is left
     /// to pay for it (the diamond is taken otherwise).
     bool takeChallenge(qint64 userId, QString *error);

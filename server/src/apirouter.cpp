@@ -2,6 +2,14 @@
 
 #include "servicecontext.h"
 
+ApiRouter::Commit ApiRouter::Commit::refusal(const QString &message)
+{
+    Commit c([message] { return ApiReply::refused(message); });
+    c.atOnce = true;
+    c.reply = ApiReply::refused(message);
+    return c;
+}
+
 ApiRouter::ApiRouter(ServiceContext &context)
     : m_context(context)
 {
@@ -76,14 +84,18 @@ ApiReply ApiRouter::admitAndStore(const QString &path, const Route &route, ApiRe
     const QString token = request.text("token");
     bool dateDue = false;
     request.user = m_context.accounts.sessionUser(token, &dateDue);
-    const Commit store = request.user.isValid() ? route.prepare(request) : Commit();
+    const Commit store =
+        request.user.isValid() ? route.prepare(request) : Commit::refusal(QStringLiteral("请先登录！"));
+    // A session whose date is due is moved on in the transaction (once an hour per session).
+    if (store.atOnce && !dateDue && m_context.database.isPostgres())
+        return storeAtOnce(path, timestamp, request, store);
     ApiReply reply;
     const bool committed = m_context.database.inOneCommit([&] {
         switch (m_context.replays.admit(path, timestamp, request.fields.value("sign"))) {
         case ReplayGuard::Fresh:
             if (dateDue)
                 m_context.accounts.touchSession(token);
-            reply = request.user.isValid() ? store() : ApiReply::refused(QStringLiteral("请先登录！"));
+            reply = store.write();
             break;
         case ReplayGuard::Stale:
             reply = ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
@@ -98,4 +110,20 @@ ApiReply ApiRouter::admitAndStore(const QString &path, const Route &route, ApiRe
         return reply.code != ApiReply::failed().code;
     });
     return committed ? reply : ApiReply::failed();
+}
+
+ApiReply ApiRouter::storeAtOnce(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
+                                const Commit &store) const
+{
+    switch (m_context.replays.admitWith(path, timestamp, request.fields.value("sign"), store.statements)) {
+    case ReplayGuard::Fresh:
+        return store.reply;
+    case ReplayGuard::Stale:
+        return ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
+    case ReplayGuard::Replayed:
+        return ApiReply::refused(QStringLiteral("重复的请求！"));
+    case ReplayGuard::StorageFailed:
+        break;
+    }
+    return ApiReply::failed();
 }

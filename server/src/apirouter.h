@@ -3,6 +3,7 @@
 
 #include "apireply.h"
 #include "apirequest.h"
+#include "sql.h"
 
 #include <QHash>
 #include <functional>
@@ -13,8 +14,25 @@ class ApiRouter
 {
 public:
     using Handler = std::function<ApiReply(const ApiRequest &)>;
-    /// The part of an upload that writes, run inside its commit.
-    using Commit = std::function<ApiReply()>;
+    /// The part of an upload that writes, run inside its commit. When `atOnce` is set,
+    /// `statements` (maybe none) and `reply` say all that `write` does: on PostgreSQL they are
+    /// then sent with the signature's insert as one statement, which saves the transaction's
+    /// round trips. Each statement stores only while the table `admitted` has a row (see
+    /// ReplayGuard::admitWith()).
+    struct Commit {
+        Commit() = default;
+        Commit(std::function<ApiReply()> w)
+            : write(std::move(w))
+        {
+        }
+        /// A refusal, given once the signature is stored (as every refused upload's is).
+        static Commit refusal(const QString &message);
+
+        std::function<ApiReply()> write;
+        bool atOnce = false;
+        QVector<Sql::Statement> statements;
+        ApiReply reply;
+    };
     /// The part of an upload that reads and checks, run before its commit with the caller's
     /// account looked up (not yet whether he is logged in); returns the part that writes.
     using Prepare = std::function<Commit(const ApiRequest &)>;
@@ -46,6 +64,9 @@ private:
     /// The same for an upload: its reads first, then in one commit the signature, the session's
     /// use and the writes, refused in the same order as admitAndRun() refuses.
     ApiReply admitAndStore(const QString &path, const Route &route, ApiRequest &request) const;
+    /// The same with the upload's writes and its signature's insert as one statement.
+    ApiReply storeAtOnce(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
+                         const Commit &store) const;
 
     struct Route {
         bool needsLogin;

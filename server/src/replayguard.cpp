@@ -43,6 +43,28 @@ ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &t
     return added == 1 ? Fresh : Replayed;
 }
 
+ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArray &timestamp,
+                                            const QByteArray &sign, const QVector<Sql::Statement> &writes)
+{
+    if (!isFresh(timestamp))
+        return Stale;
+    prune(m_clock.nowSecs());
+    QString text = QStringLiteral("WITH admitted AS (INSERT INTO request_signs (path, sign, expires_at) "
+                                  "VALUES (?, ?, ?) ON CONFLICT (path, sign) DO NOTHING RETURNING 1)");
+    QVariantList values{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
+    // A data-modifying part of a WITH runs to its end whether or not the query reads it.
+    for (int i = 0; i < writes.size(); ++i) {
+        text += QStringLiteral(", write%1 AS (%2)").arg(i).arg(writes.at(i).text);
+        values += writes.at(i).values;
+    }
+    text += QStringLiteral(" SELECT COUNT(*) FROM admitted");
+    QSqlDatabase db = m_db.connection();
+    const int added = Sql::scalar(db, text, values, -1).toInt();
+    if (added < 0)
+        return StorageFailed;
+    return added == 1 ? Fresh : Replayed;
+}
+
 void ReplayGuard::prune(qint64 now)
 {
     qint64 last = m_lastPrune.load();

@@ -1,8 +1,11 @@
 // Freshness of signed requests: the timestamp window and the refusal of replayed signatures.
 #pragma once
 
+#include "sql.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <atomic>
 
 class Clock;
@@ -21,6 +24,12 @@ public:
 
     /// Judges one verified request and, when fresh, remembers its signature.
     Verdict admit(const QString &path, const QByteArray &timestamp, const QByteArray &sign);
+    /// admit() and, only when fresh, `writes`, as one PostgreSQL statement (one round trip, one
+    /// implicit transaction): the signature's insert is the table `admitted`, with a row when the
+    /// signature is new, and each write stores only while it has one (`WHERE EXISTS (SELECT 1
+    /// FROM admitted)`). Either all of it is stored or (StorageFailed) none.
+    Verdict admitWith(const QString &path, const QByteArray &timestamp, const QByteArray &sign,
+                      const QVector<Sql::Statement> &writes);
     /// True when `timestamp` is a decimal number of seconds within the window.
     bool isFresh(const QByteArray &timestamp) const;
 

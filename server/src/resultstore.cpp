@@ -39,6 +39,33 @@ struct Columns {
         typingOverTime, inputMethod, createdAt, uploads;
 };
 
+const QString resultInsert = QStringLiteral(
+    "INSERT INTO results (user_id, text_title, competition_id, speed, keystrokes, ma_chang, word_num, "
+    "wrong_num, typing_time, metrics, typing_over_time, is_first_submit, skill_hit_num, group_number, "
+    "raw_result, input_method, created_at) ");
+const QString resultPlaces = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+
+QVariantList resultValues(const ResultEntry &e, qint64 now)
+{
+    return {e.userId,
+            e.textTitle,
+            e.competitionId > 0 ? QVariant(e.competitionId) : QVariant(QVariant::LongLong),
+            e.speed,
+            e.keystrokes,
+            e.maChang,
+            e.wordNum,
+            e.wrongNum,
+            e.typingTime,
+            json(e.metrics),
+            e.typingOverTime,
+            e.firstSubmit ? 1 : 0,
+            e.skillHitNum,
+            e.groupNumber,
+            e.rawResult,
+            e.inputMethod,
+            now};
+}
+
 ResultEntry entryFrom(const QSqlQuery &q, const Columns &c)
 {
     ResultEntry e;
@@ -71,18 +98,15 @@ bool ResultStore::addResult(const ResultEntry &e)
 {
     QSqlDatabase db = m_db.connection();
     // The table's trigger updates the user's best (result_bests) in the same statement.
-    return Sql::change(
-               db,
-               QStringLiteral(
-                   "INSERT INTO results (user_id, text_title, competition_id, speed, keystrokes, ma_chang, "
-                   "word_num, wrong_num, typing_time, metrics, typing_over_time, is_first_submit, "
-                   "skill_hit_num, group_number, raw_result, input_method, created_at) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {e.userId, e.textTitle,
-                e.competitionId > 0 ? QVariant(e.competitionId) : QVariant(QVariant::LongLong), e.speed,
-                e.keystrokes, e.maChang, e.wordNum, e.wrongNum, e.typingTime, json(e.metrics),
-                e.typingOverTime, e.firstSubmit ? 1 : 0, e.skillHitNum, e.groupNumber, e.rawResult,
-                e.inputMethod, m_clock.nowSecs()}) == 1;
+    return Sql::change(db, resultInsert + QStringLiteral("VALUES (") + resultPlaces + QLatin1Char(')'),
+                       resultValues(e, m_clock.nowSecs())) == 1;
+}
+
+Sql::Statement ResultStore::addResultWhenAdmitted(const ResultEntry &e) const
+{
+    return {resultInsert + QStringLiteral("SELECT ") + resultPlaces +
+                QStringLiteral(" WHERE EXISTS (SELECT 1 FROM admitted)"),
+            resultValues(e, m_clock.nowSecs())};
 }
 
 QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 competitionId, int limit)

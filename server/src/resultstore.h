@@ -2,6 +2,7 @@
 #pragma once
 
 #include "resultentry.h"
+#include "sql.h"
 
 #include <QVector>
 
@@ -14,6 +15,9 @@ public:
     ResultStore(Database &db, const Clock &clock);
 
     bool addResult(const ResultEntry &e);
+    /// addResult() as a statement that stores only when the request was admitted
+    /// (ReplayGuard::admitWith()).
+    Sql::Statement addResultWhenAdmitted(const ResultEntry &e) const;
     /// Best result per user on a text (or, with `competitionId` > 0, in a competition), fastest
     /// first, at most `limit` users.
     QVector<ResultEntry> ranking(const QString &textTitle, qint64 competitionId, int limit = 100);

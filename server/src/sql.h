@@ -10,6 +10,12 @@
 class Sql
 {
 public:
+    /// A statement and the values bound to it in order.
+    struct Statement {
+        QString text;
+        QVariantList values;
+    };
+
     /// Prepares `sql`, binds `values` in order (a null text as an empty one) and runs it; logs and
     /// returns false on error.
     static bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});

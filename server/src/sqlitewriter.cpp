@@ -19,10 +19,15 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+/// Runs one of the few statements every batch runs, kept prepared with the connection.
 bool execute(QSqlDatabase &db, const char *statement)
 {
-    QSqlQuery q(db);
-    return q.exec(QLatin1String(statement));
+    QSqlQuery *q = Database::statement(db, QString::fromLatin1(statement));
+    if (!q)
+        return false;
+    const bool ok = q->exec();
+    q->finish();
+    return ok;
 }
 
 /// The most writes one transaction carries: enough to share a commit among many callers, few

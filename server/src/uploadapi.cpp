@@ -49,14 +49,21 @@ ResultEntry readMetrics(const ApiRequest &r)
     return e;
 }
 
+/// Whether the upload says it concludes a sect challenge (whether there is one open is for the
+/// commit to find).
+bool concludesChallenge(const ApiRequest &r)
+{
+    return r.text("challengeFlag") == QLatin1String("2") && r.integer("challengeUserId") > 0;
+}
+
 /// Settles a sect challenge that this result concludes; returns the words for the reply.
 QString settleChallenge(ServiceContext &ctx, const ApiRequest &r, const ResultEntry &e)
 {
     const qint64 targetId = r.integer("challengeUserId");
     QString title;
     qint64 challengeId = 0;
-    if (r.text("challengeFlag") != QLatin1String("2") || targetId <= 0 ||
-        !ctx.results.takeOpenChallenge(r.user.id, targetId, &title, &challengeId) || title != e.textTitle)
+    if (!concludesChallenge(r) || !ctx.results.takeOpenChallenge(r.user.id, targetId, &title, &challengeId) ||
+        title != e.textTitle)
         return QString();
     const double targetBest = ctx.results.bestSpeed(targetId, title);
     const bool won = e.speed > targetBest;
@@ -87,7 +94,7 @@ QString settleChallenge(ServiceContext &ctx, const ApiRequest &r, const ResultEn
 /// refused upload's is).
 ApiRouter::Commit refuse(const QString &message)
 {
-    return [message] { return ApiReply::refused(message); };
+    return ApiRouter::Commit::refusal(message);
 }
 
 /// What the reply says about a named rival's best on the text (read before the commit: the
@@ -126,7 +133,7 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
     e.firstSubmit = r.text("isFirstSubmit") != QLatin1String("0");
     e.skillHitNum = int(qBound<qint64>(0, r.integer("skillHitNum"), 1000000));
     const QString rival = rivalWords(ctx, r, e);
-    return [&ctx, &r, e, rival] {
+    ApiRouter::Commit store([&ctx, &r, e, rival] {
         if (!ctx.results.addResult(e))
             return ApiReply::failed();
         if (e.firstSubmit)
@@ -135,7 +142,16 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
         const QString challenge = settleChallenge(ctx, r, e);
         reply += challenge.isEmpty() ? rival : challenge;
         return ApiReply::ok(reply);
-    };
+    });
+    // Without a challenge to settle (which reads what it writes) the writes are known now.
+    if (!concludesChallenge(r)) {
+        store.atOnce = true;
+        store.statements << ctx.results.addResultWhenAdmitted(e);
+        if (e.firstSubmit)
+            store.statements << AccountStore::addScoreWhenAdmitted(r.user.id, ctx.config.uploadScore, 0, 0);
+        store.reply = ApiReply::ok(QStringLiteral("成绩上传成功！") + rival);
+    }
+    return store;
 }
 
 } // namespace

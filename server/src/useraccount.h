@@ -1,6 +1,7 @@
 // One account as stored.
 #pragma once
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
@@ -35,4 +36,11 @@ public:
     bool isValid() const { return id > 0; }
     /// Reads the columns of the `users` table; an empty record gives an invalid account.
     static UserAccount fromRecord(const QSqlRecord &r);
+    /// The columns of the `users` table that fromQuery() reads, in its order, each named with
+    /// `table` (the table's name or alias in the query).
+    static QString columns(const QString &table);
+    /// Reads the current row of `q`, whose columns from `first` on are columns(). By position:
+    /// a look-up by name compares every column name of a record built for the purpose, which
+    /// cost more than the query itself on a request that checks a session.
+    static UserAccount fromQuery(const QSqlQuery &q, int first = 0);
 };

@@ -24,6 +24,8 @@ private slots:
     void concurrentUploadsAllLand();
     void simultaneousGuessesNamesAndLogs();
     void failedUploadStoresNothing();
+    void uploadOutcomesAndReplays_data();
+    void uploadOutcomesAndReplays();
     void nulInTextIsStoredWithout();
 
 private:
@@ -250,6 +252,75 @@ void tst_ServerPostgres::failedUploadStoresNothing()
         QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(),
                  QStringLiteral("重复的请求！"));
         QCOMPARE(count(stored), 1);
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void tst_ServerPostgres::uploadOutcomesAndReplays_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("firstSubmit");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("score");
+
+    const QString stored = QStringLiteral("成绩上传成功！");
+    QTest::newRow("first submit scores") << QStringLiteral("陋室铭") << "1" << true << stored << 1 << 1;
+    QTest::newRow("later submit") << QStringLiteral("陋室铭") << "0" << true << stored << 1 << 0;
+    QTest::newRow("refused text") << QStringLiteral("no such text") << "1" << true
+                                  << QStringLiteral("非系统文本，不能上传成绩！") << 0 << 0;
+    QTest::newRow("logged out") << QStringLiteral("陋室铭") << "1" << false << QStringLiteral("请先登录！")
+                                << 0 << 0;
+}
+
+// Each outcome of an upload stores its signature with what it stores, all or nothing: the
+// same request again is refused as a replay and changes nothing more.
+void tst_ServerPostgres::uploadOutcomesAndReplays()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, firstSubmit);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, reply);
+    QFETCH(int, rows);
+    QFETCH(int, score);
+
+    static int round = 0;
+    const QString name = QStringLiteral("outcome%1").arg(++round);
+    const QString token = f.newUser(name);
+    QVERIFY(!token.isEmpty());
+    const QString connection = QStringLiteral("outcomes");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        Database::applyPostgresOptions(db, cluster.options());
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        auto count = [&](const QString &sql) { return q.exec(sql) && q.next() ? q.value(0).toInt() : -1; };
+        const QString ownRows =
+            QStringLiteral(
+                "SELECT COUNT(*) FROM results r JOIN users u ON u.id = r.user_id WHERE u.username = '%1'")
+                .arg(name);
+        const QString ownScore = QStringLiteral("SELECT score FROM users WHERE username = '%1'").arg(name);
+        const int signs = count(QStringLiteral("SELECT COUNT(*) FROM request_signs"));
+        const QByteArray body = f.signedBody({{QStringLiteral("textTitle"), title},
+                                              {QStringLiteral("speed"), QStringLiteral("66.60")},
+                                              {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+                                              {QStringLiteral("maChang"), QStringLiteral("2.10")},
+                                              {QStringLiteral("wordNum"), QStringLiteral("200")},
+                                              {QStringLiteral("wrongNum"), QStringLiteral("0")},
+                                              {QStringLiteral("isFirstSubmit"), firstSubmit}},
+                                             loggedIn ? token : QStringLiteral("0123456789abcdef"));
+        const QString path = QStringLiteral("/Api/Rank/uploadResult");
+        QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(), reply);
+        QCOMPARE(count(ownRows), rows);
+        QCOMPARE(count(ownScore), score);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM request_signs")), signs + 1);
+
+        QCOMPARE(f.postRaw(path, body).value(QStringLiteral("msg")).toString(),
+                 QStringLiteral("重复的请求！"));
+        QCOMPARE(count(ownRows), rows);
+        QCOMPARE(count(ownScore), score);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM request_signs")), signs + 1);
     }
     QSqlDatabase::removeDatabase(connection);
 }
