@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,14 @@ class TestDrillPanel : public QObject
         PracticeHistory history;
         QVERIFY(history.open(DataFolder::filePath(QStringLiteral("CONFIG/history.sqlite"))));
         QVERIFY(DrillStore(history).save(items));
+    }
+
+    /// The whole screen, for a look, when MZ_SCREENSHOT_DIR names a folder (run under tests/with-xvfb).
+    static void screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("MZ_SCREENSHOT_DIR");
+        if (!folder.isEmpty() && QGuiApplication::primaryScreen())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + ".png");
     }
 
     /// Chooses 练习 › 薄弱字词练习 as the user would.
@@ -105,8 +115,7 @@ private slots:
         QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
             return label->text() == QStringLiteral("标题: 薄弱字词练习");
         }));
-        if (!qEnvironmentVariableIsEmpty("MZ_SCREENSHOT"))
-            window.grab().save(qEnvironmentVariable("MZ_SCREENSHOT") + QStringLiteral("/drill-loaded.png"));
+        screenshot(QStringLiteral("drill-loaded"));
     }
 
     void withNothingDueABoxSaysSo_data()
@@ -138,9 +147,8 @@ private slots:
                     continue;
                 if (auto *info = box->findChild<QLabel *>(QStringLiteral("labInfo")))
                     shown = info->text();
-                if (!qEnvironmentVariableIsEmpty("MZ_SCREENSHOT"))
-                    box->grab().save(qEnvironmentVariable("MZ_SCREENSHOT") +
-                                     QStringLiteral("/drill-none.png"));
+                if (QTest::qWaitForWindowExposed(box))
+                    screenshot(QStringLiteral("drill-none"));
                 box->accept();
                 return;
             }
