@@ -60,8 +60,13 @@ bool DrillStore::save(const QVector<DrillItem> &items)
         q.addBindValue(item.misses);
         ok = q.exec();
     }
-    if (!ok || !db.commit()) {
+    if (!ok) {
         qWarning("薄弱字词计划写入失败：%s", qUtf8Printable(q.lastError().text()));
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        qWarning("薄弱字词计划写入失败：%s", qUtf8Printable(db.lastError().text()));
         db.rollback();
         return false;
     }
