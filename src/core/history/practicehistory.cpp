@@ -22,6 +22,12 @@ const QVector<PracticeHistory::Migration> &PracticeHistory::migrations()
                          "retypes INTEGER NOT NULL, word_rate TEXT NOT NULL, wrong_count INTEGER NOT NULL, "
                          "result_line TEXT NOT NULL, wrong_characters TEXT NOT NULL)"),
           QStringLiteral("CREATE INDEX sessions_by_time ON sessions (finished_at)")}},
+        // The spaced-repetition schedule of weak characters and words; days as ISO dates.
+        {2,
+         QStringLiteral("drill_items"),
+         {QStringLiteral("CREATE TABLE drill_items (item TEXT PRIMARY KEY, box INTEGER NOT NULL, "
+                         "streak INTEGER NOT NULL, due_day TEXT NOT NULL, last_day TEXT NOT NULL, "
+                         "misses INTEGER NOT NULL)")}},
     };
     return list;
 }
@@ -73,6 +79,11 @@ bool PracticeHistory::open(const QString &path, QString *error)
 bool PracticeHistory::isOpen() const
 {
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+}
+
+QSqlDatabase PracticeHistory::database() const
+{
+    return QSqlDatabase::database(connection_, false);
 }
 
 int PracticeHistory::schemaVersion() const

@@ -3,6 +3,7 @@
 
 #include "core/history/sessionrecord.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     bool record(SessionRecord &session);
     /// Sessions finished in [from, to), oldest first; invalid bounds are open.
     QVector<SessionRecord> sessions(const QDateTime &from = {}, const QDateTime &to = {}) const;
+
+    /// The open connection, for the stores that keep their own tables in this database.
+    QSqlDatabase database() const;
 
 private:
     bool migrate(QString *error);

@@ -30,6 +30,7 @@
 #include "gui/main/commandregistrar.h"
 #include "gui/main/competitionpanel.h"
 #include "gui/main/dialogmessageboxes.h"
+#include "gui/main/drillpanel.h"
 #include "gui/main/mainwindowcontext.h"
 #include "gui/main/mainwindowevents.h"
 #include "gui/main/menubuilder.h"
@@ -322,6 +323,8 @@ void frmMain::createTextLoader()
     chatGroups_->connectTexts(*textLoader_, *online_);
     auto *loaderPanel = new TextLoaderPanel(*context_, *textLoader_);
     loaderPanel->registerCommands(context_->commands);
+    (new DrillPanel(*context_, *textLoader_, *history_, *historyRecorder_))
+        ->registerCommands(context_->commands);
 }
 
 void frmMain::connectSession()

@@ -1,4 +1,5 @@
 // The practice history: its schema, what one finished session stores in each mode, and reading by time.
+#include "core/history/drillstore.h"
 #include "core/history/historyrecorder.h"
 #include "core/history/practicehistory.h"
 #include "fakes/sessionrig.h"
@@ -11,6 +12,7 @@
 namespace
 {
 const QString kPoem = QStringLiteral("春眠不觉晓");
+using Migration = PracticeHistory::Migration;
 
 int rowsIn(const QString &path, const QString &table)
 {
@@ -53,6 +55,47 @@ private slots:
         QVERIFY(again.open(path));
         QCOMPARE(rowsIn(path, QStringLiteral("schema_version")), PracticeHistory::migrations().size());
         QCOMPARE(again.sessions().size(), 1);
+    }
+
+    void aDatabaseOfThePreviousSchemaIsUpgraded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        const Migration &drill = PracticeHistory::migrations().last();
+        QCOMPARE(drill.name, QStringLiteral("drill_items"));
+        {
+            PracticeHistory history;
+            QVERIFY(history.open(path));
+            SessionRecord r;
+            r.finishedAt = QDateTime::currentDateTime();
+            r.title = QStringLiteral("春晓");
+            r.wrongCharacters = QStringLiteral("眠");
+            QVERIFY(history.record(r));
+            // Back to the schema before the drill schedule: its table and version row gone.
+            QSqlQuery q(history.database());
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE drill_items")));
+            QVERIFY(
+                q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = %1").arg(drill.version)));
+        }
+        QCOMPARE(rowsIn(path, QStringLiteral("drill_items")), -1);
+        PracticeHistory upgraded;
+        QVERIFY(upgraded.open(path));
+        QCOMPARE(upgraded.schemaVersion(), drill.version);
+        QCOMPARE(upgraded.sessions().size(), 1);
+        QCOMPARE(upgraded.sessions().first().wrongCharacters, QStringLiteral("眠"));
+        // The new table takes a schedule and gives it back.
+        DrillItem item;
+        item.text = QStringLiteral("眠");
+        item.box = 2;
+        item.streak = 1;
+        item.due = QDate(2026, 12, 3);
+        item.lastDay = QDate(2026, 12, 1);
+        item.misses = 1;
+        DrillStore store(upgraded);
+        QVERIFY(store.save({item}));
+        QCOMPARE(store.load(), QVector<DrillItem>{item});
+        QVERIFY(store.save({}));
+        QVERIFY(store.load().isEmpty());
     }
 
     void anUnopenableFileIsReportedAndRecordsNothing()
