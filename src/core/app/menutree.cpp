@@ -12,12 +12,6 @@ MenuEntry e(const char *caption, const char *command)
     return MenuEntry::entry(QString::fromUtf8(caption), QString::fromLatin1(command));
 }
 
-// An entry whose command comes with a later version: shown, disabled, with the common tool tip.
-MenuEntry later(const char *caption, const char *command)
-{
-    return e(caption, command).notBuiltYet();
-}
-
 MenuEntry sub(const char *caption, const QList<MenuEntry> &children)
 {
     return MenuEntry::menu(QString::fromUtf8(caption),
