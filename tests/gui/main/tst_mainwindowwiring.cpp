@@ -41,8 +41,6 @@ const QHash<QString, QString> kUnreceived = {
      QStringLiteral("the window shows the metrics through captionsChanged, emitted with it")},
     {QStringLiteral("TypingSession::sessionFinished"),
      QStringLiteral("the completion reaches the window through the session hooks; tests wait for it")},
-    {QStringLiteral("HistoryRecorder::recorded"),
-     QStringLiteral("the statistics window refreshes from it while one is open")},
     {QStringLiteral("TypingSession::updateChartInfoSignal"),
      QStringLiteral("received by the chart window while one is open")},
 };
