@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStandardPaths>
 #include <qcustomplot.h>
 
@@ -111,6 +113,7 @@ StatisticsWindow::StatisticsWindow(const PracticeHistory &history, MessageBoxes 
                                QStringLiteral("码长")});
     ui->splitter->setStretchFactor(0, 3);
     ui->splitter->setStretchFactor(1, 2);
+    ui->splitter->setSizes({320, 290});
 
     connect(ui->cboPeriod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { setPeriod(HistoryPeriod::Kind(index)); });
@@ -124,6 +127,8 @@ StatisticsWindow::StatisticsWindow(const PracticeHistory &history, MessageBoxes 
     connect(ui->btnExportCsv, &QPushButton::clicked, this, [this] { exportHistory(HistoryExport::Csv); });
     connect(ui->btnExportJson, &QPushButton::clicked, this, [this] { exportHistory(HistoryExport::Json); });
     resize(900, 680);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     refresh();
 }
 
