@@ -52,6 +52,7 @@ QList<MenuEntry> functionMenu(const Settings &values)
         e("测试理论码长", "mcSlot"),
         e(values.OpenChartFlag ? "关闭曲线图" : "启用曲线图", "openChartSlot"),
         e("打开曲线图", "showChartSlot"),
+        e("成绩统计", "statisticsSlot"),
         e("保存跟打进度", "saveSlot"),
         e("清空成绩栏", "qkSlot"),
         e("手动上传成绩", "uploadcjSlot"),

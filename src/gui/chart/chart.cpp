@@ -1,6 +1,7 @@
 #include "gui/chart/chart.h"
 
 #include "core/session/chartseries.h"
+#include "gui/chart/plotstyle.h"
 #include "gui/shell/iconhelper.h"
 #include "ui_chart.h"
 
@@ -12,38 +13,8 @@
 namespace
 {
 
-const QColor kLine(41, 138, 220);
-const QColor kPoint(5, 189, 251);
-const QColor kShade(41, 138, 220, 80);
 constexpr int kTickCount = 10;
 constexpr double kInitialXRange = 1000;
-
-// The 1.x axes have an automatic tick count of their own; from 2.0 on the ticker carries it.
-void setTickCount(QCPAxis *axis, int count)
-{
-#if QCUSTOMPLOT_VERSION >= 0x020000
-    axis->ticker()->setTickCount(count);
-#else
-    axis->setAutoTickCount(count);
-#endif
-}
-
-QLinearGradient verticalGradient(const QColor &top, const QColor &bottom)
-{
-    QLinearGradient gradient(0, 0, 0, 350);
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    return gradient;
-}
-
-void whiteAxis(QCPAxis *axis)
-{
-    const QPen pen(Qt::white, 1);
-    axis->setTickLabelColor(Qt::white);
-    axis->setBasePen(pen);
-    axis->setTickPen(pen);
-    axis->setSubTickPen(pen);
-}
 
 } // namespace
 
@@ -86,30 +57,13 @@ void chart::setupPlots()
     const QStringList names = {QStringLiteral("速度"), QStringLiteral("击键"), QStringLiteral("码长")};
     for (int i = 0; i < 3; ++i) {
         QCustomPlot *p = plot(i);
-        p->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-        p->legend->setBrush(QColor(255, 255, 255, 200));
-        p->addGraph();
-        p->yAxis->setLabelColor(Qt::white);
-        whiteAxis(p->xAxis);
-        whiteAxis(p->yAxis);
-        p->setBackground(QBrush(verticalGradient(QColor(80, 80, 80), QColor(50, 50, 50))));
-        p->axisRect()->setBackground(QBrush(verticalGradient(QColor(80, 80, 80), QColor(30, 30, 30))));
+        PlotStyle::dressPlot(p, names.at(i));
+        PlotStyle::dressGraph(p->addGraph(), names.at(i), ui->ckBackground->isChecked());
         p->xAxis->setRange(0, kInitialXRange + 1, Qt::AlignLeft);
-        setTickCount(p->xAxis, kTickCount);
-        setTickCount(p->yAxis, kTickCount);
+        PlotStyle::setTickCount(p->xAxis, kTickCount);
+        PlotStyle::setTickCount(p->yAxis, kTickCount);
         p->graph(0)->rescaleAxes();
-
-        p->yAxis->setLabel(names.at(i));
-        p->graph(0)->setName(names.at(i));
         p->replot();
-    }
-    for (int i = 0; i < 3; ++i) {
-        QCPGraph *graph = plot(i)->graph(0);
-        graph->setPen(QPen(kLine, 1));
-        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kPoint, kPoint, 3));
-        if (ui->ckBackground->isChecked())
-            graph->setBrush(kShade);
-        plot(i)->replot();
     }
 }
 
@@ -131,8 +85,8 @@ void chart::loadPlot(int index, const QString &series)
 
     QCustomPlot *p = plot(index);
     p->graph(0)->setData(points.x, points.y);
-    setTickCount(p->xAxis, kTickCount);
-    setTickCount(p->yAxis, kTickCount);
+    PlotStyle::setTickCount(p->xAxis, kTickCount);
+    PlotStyle::setTickCount(p->yAxis, kTickCount);
     p->graph(0)->rescaleAxes(false);
     p->replot();
 }
@@ -173,7 +127,7 @@ void chart::on_ckMove_stateChanged(int state)
 void chart::on_ckBackground_stateChanged(int state)
 {
     for (int i = 0; i < 3; ++i) {
-        plot(i)->graph(0)->setBrush(state != 0 ? QBrush(kShade) : QBrush(QColor(0, 0, 0, 0)));
+        plot(i)->graph(0)->setBrush(state != 0 ? QBrush(PlotStyle::shade()) : QBrush(QColor(0, 0, 0, 0)));
         plot(i)->replot();
     }
 }

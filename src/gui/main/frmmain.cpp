@@ -40,6 +40,7 @@
 #include "gui/main/referenceareaview.h"
 #include "gui/main/resulttableview.h"
 #include "gui/main/settingspanel.h"
+#include "gui/main/statisticspanel.h"
 #include "gui/main/systemclipboard.h"
 #include "gui/main/textedittypingarea.h"
 #include "gui/main/textloaderpanel.h"
@@ -244,6 +245,7 @@ void frmMain::createCharts()
     charts_ = new ChartPanel(*this, *session_, *boxes_, *menus_);
     charts_->registerCommands(context_->commands);
     connect(ui->speedBtn, &QPushButton::clicked, charts_, &ChartPanel::showChartSlot);
+    (new StatisticsPanel(*context_, *history_, *historyRecorder_))->registerCommands(context_->commands);
 }
 
 void frmMain::createAppearance()
