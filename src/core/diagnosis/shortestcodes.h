@@ -42,6 +42,6 @@ private:
         int line = 0;
     };
     std::shared_ptr<const CodeTable> table_;
-    QVector<Code> codes_; ///< by word, then code length, then line
+    QVector<Code> codes_;                        ///< by word, then code length, then line
     QHash<QStringView, QPair<int, int>> ranges_; ///< word -> [first, end) in codes_
 };

@@ -106,7 +106,8 @@ TypingDiagnosis TypingDiagnosis::build(const Input &input)
             }
         }
         bool afterLetter = false;
-        const bool literalDigits = std::any_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.isDigit(); });
+        const bool literalDigits =
+            std::any_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.isDigit(); });
         for (int vk : effective) {
             if (afterLetter && !literalDigits && input.isSelectionKey && input.isSelectionKey(vk)) {
                 ++c.selections;
@@ -271,7 +272,8 @@ QVector<TypingDiagnosis::Word> TypingDiagnosis::costliest(int count) const
         s.loss += w.loss;
         ++s.occurrences;
     }
-    std::stable_sort(summed.begin(), summed.end(), [](const Word &a, const Word &b) { return a.loss > b.loss; });
+    std::stable_sort(summed.begin(), summed.end(),
+                     [](const Word &a, const Word &b) { return a.loss > b.loss; });
     QVector<Word> top;
     for (const Word &w : summed) {
         if (top.size() >= count || w.loss <= 0)

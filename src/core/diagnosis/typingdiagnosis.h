@@ -41,17 +41,17 @@ public:
         QString idealCode; ///< the shortest codes of the cheapest coding, by word
         double keys = 0;   ///< keys spent, the stretch's share of split commits included
         int idealKeys = 0;
-        double loss = 0;   ///< keys - idealKeys
+        double loss = 0;         ///< keys - idealKeys
         Cause cause = ExtraKeys; ///< the cause that lost most here
         int occurrences = 1;
     };
 
     struct Input {
         const KeyLog *log = nullptr;
-        QString text;                      ///< the session's whole text
+        QString text; ///< the session's whole text
         const ShortestCodes *codes = nullptr;
         std::function<bool(int)> isSelectionKey; ///< candidate keys under the current settings
-        bool keySource = true;             ///< false when the typing area counted keys itself
+        bool keySource = true;                   ///< false when the typing area counted keys itself
     };
 
     static TypingDiagnosis build(const Input &input);

@@ -16,8 +16,8 @@ public:
     /// One entry; a commit's text lies in the log's text buffer.
     struct Event {
         enum Kind : quint8 { Key, Commit };
-        qint64 ms = 0;     ///< milliseconds of the log's time source
-        qint32 value = 0;  ///< Key: the virtual-key code; Commit: offset of the text in the buffer
+        qint64 ms = 0;       ///< milliseconds of the log's time source
+        qint32 value = 0;    ///< Key: the virtual-key code; Commit: offset of the text in the buffer
         qint32 position = 0; ///< Commit: the session position the text starts at
         qint32 length = 0;   ///< Commit: UTF-16 units of the text
         Kind kind = Key;
@@ -48,7 +48,10 @@ public:
     void restore(const std::vector<Event> &keys);
 
     const std::vector<Event> &events() const { return events_; }
-    QStringView text(const Event &commit) const { return QStringView(text_).mid(commit.value, commit.length); }
+    QStringView text(const Event &commit) const
+    {
+        return QStringView(text_).mid(commit.value, commit.length);
+    }
     int keyCount() const { return keys_; }
     int commitCount() const { return int(events_.size()) - keys_; }
 

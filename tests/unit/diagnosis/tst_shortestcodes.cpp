@@ -23,15 +23,18 @@ void TestShortestCodes::shortestCode_data()
     QTest::addColumn<QString>("other"); // another code of the word, or one that is not
 
     QTest::newRow("full code first, short code later")
-        << QStringLiteral("中\tkhk\n中\tk\n") << QStringLiteral("中") << QStringLiteral("k") << QStringLiteral("khk");
+        << QStringLiteral("中\tkhk\n中\tk\n") << QStringLiteral("中") << QStringLiteral("k")
+        << QStringLiteral("khk");
     QTest::newRow("equal lengths: the earlier line")
-        << QStringLiteral("中\tkh\n中\tka\n") << QStringLiteral("中") << QStringLiteral("kh") << QStringLiteral("ka");
+        << QStringLiteral("中\tkh\n中\tka\n") << QStringLiteral("中") << QStringLiteral("kh")
+        << QStringLiteral("ka");
     QTest::newRow("malformed and underscore lines do not count")
         << QStringLiteral("中\tk\tx\n中_\tq\n中\tkhkk\n") << QStringLiteral("中") << QStringLiteral("khkk")
         << QStringLiteral("khkk");
-    QTest::newRow("empty code is no code") << QStringLiteral("中\t\n") << QStringLiteral("中") << QString()
-                                           << QString();
-    QTest::newRow("unknown word") << QStringLiteral("中\tk\n") << QStringLiteral("国") << QString() << QString();
+    QTest::newRow("empty code is no code")
+        << QStringLiteral("中\t\n") << QStringLiteral("中") << QString() << QString();
+    QTest::newRow("unknown word") << QStringLiteral("中\tk\n") << QStringLiteral("国") << QString()
+                                  << QString();
 }
 
 void TestShortestCodes::shortestCode()
@@ -61,9 +64,8 @@ void TestShortestCodes::cheapestSplit_data()
         << table << QStringLiteral("人，我们") << QStringList{"人:w", "，:", "我们:tw"};
     QTest::newRow("equal cost: fewer words")
         << QStringLiteral("工\ta\n人\tw\n工人\taw\n") << QStringLiteral("工人") << QStringList{"工人:aw"};
-    QTest::newRow("overlapping phrases")
-        << QStringLiteral("一\tg\n一个\tgw\n个人\twtx\n人\tw\n个\twh\n") << QStringLiteral("一个人")
-        << QStringList{"一个:gw", "人:w"};
+    QTest::newRow("overlapping phrases") << QStringLiteral("一\tg\n一个\tgw\n个人\twtx\n人\tw\n个\twh\n")
+                                         << QStringLiteral("一个人") << QStringList{"一个:gw", "人:w"};
 }
 
 void TestShortestCodes::cheapestSplit()

@@ -160,7 +160,8 @@ void TestTypingDiagnosis::singleMistakes_data()
     QTest::newRow("backspace inside the input method costs itself and the key it took back")
         << QStringLiteral("中") << QStringList{"j<k|0|中"} << int(TypingDiagnosis::Correction) << 2.0;
     QTest::newRow("committed word taken back and typed again")
-        << QStringLiteral("国") << QStringList{"k|0|中", "<l|0|国"} << int(TypingDiagnosis::Correction) << 2.0;
+        << QStringLiteral("国") << QStringList{"k|0|中", "<l|0|国"} << int(TypingDiagnosis::Correction)
+        << 2.0;
     QTest::newRow("space after a short code is an extra key")
         << QStringLiteral("国") << QStringList{"l |0|国"} << int(TypingDiagnosis::ExtraKeys) << 1.0;
     QTest::newRow("keys after the last commit are extra keys")
@@ -224,8 +225,7 @@ void TestTypingDiagnosis::repeatedWordsAreSummed()
     w.keys(QStringLiteral("khk")).commit(0, QStringLiteral("中"));
     w.keys(QStringLiteral("l")).commit(1, QStringLiteral("国"));
     w.keys(QStringLiteral("khk")).commit(2, QStringLiteral("中"));
-    const QVector<TypingDiagnosis::Word> top =
-        diagnose(w.log, QStringLiteral("中国中"), codes).costliest();
+    const QVector<TypingDiagnosis::Word> top = diagnose(w.log, QStringLiteral("中国中"), codes).costliest();
     QCOMPARE(top.size(), 1);
     QCOMPARE(top.at(0).text, QStringLiteral("中"));
     QCOMPARE(top.at(0).occurrences, 2);
