@@ -25,7 +25,7 @@ public:
                      const QString &folder, QObject *parent = nullptr);
     ~DiagnosisService() override;
 
-    /// The diagnosis of the last finished session (NoKeySource before the first).
+    /// The diagnosis of the last finished session (NoSession before the first).
     const TypingDiagnosis &last() const { return last_; }
     /// The text the last diagnosis judged.
     QString lastText() const { return lastText_; }

@@ -306,6 +306,8 @@ QString TypingDiagnosis::statusText() const
     switch (status_) {
     case Status::Ready:
         return QString();
+    case Status::NoSession:
+        return QStringLiteral("还没有跟打完的段落");
     case Status::NoKeySource:
         return QStringLiteral("没有按键来源，按键无法归到字词上");
     case Status::NoCodeTable:

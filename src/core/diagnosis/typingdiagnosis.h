@@ -19,6 +19,7 @@ class TypingDiagnosis
 {
 public:
     enum class Status {
+        NoSession,   ///< nothing diagnosed yet
         Ready,       ///< keys were attributed to the text
         NoKeySource, ///< no physical keys were recorded: nothing is guessed
         NoCodeTable, ///< no code table to compare with
@@ -78,7 +79,7 @@ public:
     QString statusText() const;
 
 private:
-    Status status_ = Status::NoKeySource;
+    Status status_ = Status::NoSession;
     int characters_ = 0;
     double keys_ = 0;
     int idealKeys_ = 0;

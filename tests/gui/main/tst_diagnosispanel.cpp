@@ -125,6 +125,12 @@ private slots:
         QStatusBar bar;
         auto *panel = new DiagnosisPanel(*rig.context, bar);
         panel->registerCommands(rig.context->commands);
+        // Opened before any session ends, the window says there is nothing yet, and follows the end.
+        rig.run(QStringLiteral("diagnosisSlot"));
+        DiagnosisWindow *window = panel->window();
+        auto *summary = window->findChild<QLabel *>(QStringLiteral("summary"));
+        QCOMPARE(summary->text(), QStringLiteral("打法诊断：还没有跟打完的段落"));
+
         rig.session.session->loadText(1, QStringLiteral("诊断"), kText);
         for (const QChar c : kText)
             rig.session.commit(QString(c));
@@ -132,10 +138,7 @@ private slots:
         QVERIFY(rig.session.session->isFinished());
         const QString noKeys = QStringLiteral("打法诊断：没有按键来源，按键无法归到字词上");
         QCOMPARE(bar.findChild<QLabel *>(QStringLiteral("diagnosisLine"))->text(), noKeys);
-
-        rig.run(QStringLiteral("diagnosisSlot"));
-        DiagnosisWindow *window = panel->window();
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("summary"))->text(), noKeys);
+        QCOMPARE(summary->text(), noKeys);
         QCOMPARE(window->findChild<QTableWidget *>(QStringLiteral("wordTable"))->rowCount(), 0);
         // The tables still compare: they need no keys.
         QCOMPARE(window->findChild<QTableWidget *>(QStringLiteral("tableComparison"))->rowCount(), 2);
