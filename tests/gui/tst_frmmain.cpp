@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -565,6 +566,49 @@ private slots:
             return label->text().contains(QLatin1String("dw"));
         });
         QVERIFY(hinted);
+        QFile::remove(QStringLiteral("编码文件/86.txt"));
+    }
+
+    void diagnosisLineFollowsASessionAndTheMenuOpensTheWindow()
+    {
+        QDir().mkpath(QStringLiteral("编码文件"));
+        QFile table(QStringLiteral("编码文件/86.txt"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(QStringLiteral("春\tdw\n眠\thna\n春眠\tdwhn\n不\ti\n").toUtf8());
+        table.close();
+        frmMain window(*platform, *records);
+        window.show();
+        window.session()->loadText(1, QStringLiteral("测试"), QStringLiteral("春眠不"));
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        typing->setFocus();
+        window.session()->focusIn();
+        // The null platform has no key source: the keys are fed as the X11 hook delivers them.
+        const QList<QPair<QList<int>, QString>> steps = {{{'D', 'W'}, QStringLiteral("春")},
+                                                         {{'H', 'N', 'A'}, QStringLiteral("眠")},
+                                                         {{'I'}, QStringLiteral("不")}};
+        for (const auto &step : steps) {
+            for (int vk : step.first)
+                window.session()->keyMonitor().onGlobalKeyDown(vk);
+            QInputMethodEvent commit;
+            commit.setCommitString(step.second);
+            QApplication::sendEvent(typing, &commit);
+        }
+        QTRY_VERIFY(window.session()->isFinished());
+        // 春眠 typed as two characters (5 keys) where dwhn takes 4: 0.33 per character lost.
+        auto *line = window.findChild<QLabel *>(QStringLiteral("diagnosisLine"));
+        QVERIFY(line);
+        QTRY_COMPARE(line->text(), QStringLiteral("码长损失 0.33：逐字 0.33"));
+        QVERIFY(line->isVisible());
+
+        window.menus()->actions(QStringLiteral("diagnosisSlot")).value(0)->trigger();
+        auto *diagnosis = window.findChild<QDialog *>(QStringLiteral("DiagnosisWindow"));
+        QVERIFY(diagnosis);
+        QVERIFY(diagnosis->isVisible());
+        auto *words = diagnosis->findChild<QTableWidget *>(QStringLiteral("wordTable"));
+        QCOMPARE(words->rowCount(), 1);
+        QCOMPARE(words->item(0, 0)->text(), QStringLiteral("春眠"));
+        QCOMPARE(words->item(0, 4)->text(), QStringLiteral("dwhn"));
+        diagnosis->close();
         QFile::remove(QStringLiteral("编码文件/86.txt"));
     }
 

@@ -50,6 +50,7 @@ QList<MenuEntry> functionMenu(const Settings &values)
              e("老板键", ""), e("检验真伪", "checkSlot")}),
         e("打开自带输入法", "inputSlot"),
         e("测试理论码长", "mcSlot"),
+        e("打法诊断", "diagnosisSlot"),
         e(values.OpenChartFlag ? "关闭曲线图" : "启用曲线图", "openChartSlot"),
         e("打开曲线图", "showChartSlot"),
         e("成绩统计", "statisticsSlot"),

@@ -1,6 +1,7 @@
 #include "core/session/keymonitor.h"
 
 #include "core/app/settings.h"
+#include "core/session/keylog.h"
 
 #include <QDebug>
 
@@ -85,6 +86,8 @@ void KeyMonitor::onGlobalKeyDown(int vk)
 
     KeyCounters &c = counters_;
     ++c.keys;
+    if (log_)
+        log_->key(vk);
     if (!skillKey_.isEmpty() && QString::number(vk) == skillKey_)
         ++c.skillHits;
     if (vk == kEnter)

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+class KeyLog;
 struct Settings;
 
 /// The rules behind 键数, 回车, 回改/退格, 选重, 键法 and the re-typing keys. A platform key source
@@ -46,6 +47,10 @@ public:
     KeyCounters &counters() { return counters_; }
     const KeyCounters &counters() const { return counters_; }
 
+    /// Every counted key is also appended to log (null: none); the log must outlive the monitor's use.
+    void setLog(KeyLog *log) { log_ = log; }
+    KeyLog *log() const { return log_; }
+
     /// Counter reset of a session: counters zero, fallback off.
     void reset();
 
@@ -56,6 +61,7 @@ public:
 
 private:
     KeyCounters counters_;
+    KeyLog *log_ = nullptr;
     QSet<int> selection_;
     QSet<int> left_;
     QSet<int> right_;

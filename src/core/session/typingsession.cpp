@@ -36,6 +36,7 @@ TypingSession::TypingSession(Settings &settings, TypingRecords &records, Session
     , titleText_(kProgramName)
 {
     keys_.rebuildKeyLists(settings_);
+    keys_.setLog(&keyLog_);
     // The switched-off columns are hidden from the first paint, not only from the first result.
     table_.applyColumnSwitches(settings_);
     referenceVisible_ = mode_ != Free && mode_ != Listen;
@@ -492,6 +493,7 @@ void TypingSession::resetClockAndCounters()
     currentPageWrongText_.clear();
     metrics_.resetSession();
     keys_.reset();
+    keyLog_.clear();
     filter_.reset();
     page_ = 1;
     wrongExpected_.clear();
@@ -864,9 +866,20 @@ bool TypingSession::handleTypingInput(const TypingInput &input)
     context.typedLength = area_.text().size();
     context.page = page_;
     context.tuigeShown = tuigeShown_;
-    context.restart = [this] { resetSlot(); };
+    context.restart = [this] {
+        // The keys of the input that starts the session belong to its first word.
+        const std::vector<KeyLog::Event> pending = keyLog_.pendingKeys();
+        resetSlot();
+        keyLog_.restore(pending);
+    };
     context.runShortcut = [this](const QString &key) { emit enterShortcut(key); };
-    return filter_.process(input, context);
+    // Logged after the filter ran: the first input of a session restarts it and empties the log.
+    const bool swallowed = filter_.process(input, context);
+    KeyLog *log = keys_.log();
+    if (log && !swallowed && !input.text.isEmpty() &&
+        (input.kind == TypingInput::InputMethod || input.text.at(0).isPrint()))
+        log->commit(position_, input.text);
+    return swallowed;
 }
 
 void TypingSession::focusIn()

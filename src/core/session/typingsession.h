@@ -3,6 +3,7 @@
 
 #include "core/session/charactercollections.h"
 #include "core/session/currenttext.h"
+#include "core/session/keylog.h"
 #include "core/session/keymonitor.h"
 #include "core/session/placeholderpicker.h"
 #include "core/session/resultline.h"
@@ -131,6 +132,9 @@ public:
 
     KeyMonitor &keyMonitor() { return keys_; }
     const KeyMonitor &keyMonitor() const { return keys_; }
+    /// The keys and commits of the current session; the monitor writes to it while attached
+    /// (keyMonitor().setLog), which the session does from the start.
+    const KeyLog &keyLog() const { return keyLog_; }
     const TypingEventFilter &eventFilter() const { return filter_; }
     const SessionMetrics &metrics() const { return metrics_; }
     ResultTable &resultTable() { return table_; }
@@ -249,6 +253,7 @@ private:
     SessionHooks *hooks_;
 
     KeyMonitor keys_;
+    KeyLog keyLog_;
     TypingEventFilter filter_;
     SessionMetrics metrics_;
     ResultTable table_;

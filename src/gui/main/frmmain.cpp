@@ -29,6 +29,7 @@
 #include "gui/main/codetablepanel.h"
 #include "gui/main/commandregistrar.h"
 #include "gui/main/competitionpanel.h"
+#include "gui/main/diagnosispanel.h"
 #include "gui/main/dialogmessageboxes.h"
 #include "gui/main/drillpanel.h"
 #include "gui/main/mainwindowcontext.h"
@@ -120,6 +121,7 @@ frmMain::frmMain(Platform &platform, TypingRecords &records, QWidget *parent)
     createPublishing();
     createCharts();
     (new InputPanel(*context_, ui->textEdit2))->registerCommands(context_->commands);
+    (new DiagnosisPanel(*context_, *statusBar_))->registerCommands(context_->commands);
     createVoice();
     connectParts();
     switch (settings().Pattern) {
