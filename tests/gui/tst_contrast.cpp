@@ -78,6 +78,46 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(MarkupColours::withColours(html, QColor("#AABBCC"), QColor("#112233")), expected);
     }
+
+    void alertOnABand()
+    {
+        QCOMPARE(MarkupColours::withColours("[<font color='red';>失败</font>]", QColor("#AABBCC"),
+                                            QColor("#FF5050"), QColor("#202830")),
+                 QStringLiteral("[<font color='#ff5050' style='background-color:#202830';>失败</font>]"));
+    }
+
+    void lookOn_data()
+    {
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QStringList>("backgrounds");
+        QTest::addColumn<bool>("banded");
+        QTest::newRow("red on white") << "#FF0000" << QStringList{"#FFFFFF"} << false;
+        QTest::newRow("red on near black") << "#FF0000" << QStringList{"#1F2026"} << false;
+        QTest::newRow("red on mid grey") << "#FF0000" << QStringList{"#616F76"} << true;
+        QTest::newRow("red on a mid-tone gradient") << "#FF0000" << QStringList{"#667481", "#566373"} << true;
+        QTest::newRow("green on mid grey") << "#008000" << QStringList{"#616F76"} << true;
+    }
+    void lookOn()
+    {
+        QFETCH(QString, colour);
+        QFETCH(QStringList, backgrounds);
+        QFETCH(bool, banded);
+        QList<QColor> behind;
+        for (const QString &name : backgrounds)
+            behind << QColor(name);
+        const Contrast::Look look = Contrast::lookOn(QColor(colour), behind);
+        QCOMPARE(look.band.isValid(), banded);
+        const QList<QColor> under = banded ? QList<QColor>{look.band} : behind;
+        for (const QColor &background : under)
+            QVERIFY2(Contrast::ratio(look.ink, background) >= Contrast::kReadable,
+                     qPrintable(look.ink.name()));
+        // The ink keeps its hue: its strongest channel stays the strongest.
+        const QColor original(colour);
+        auto strongest = [](const QColor &c) {
+            return c.red() >= c.green() && c.red() >= c.blue() ? 0 : c.green() >= c.blue() ? 1 : 2;
+        };
+        QCOMPARE(strongest(look.ink), strongest(original));
+    }
 };
 
 QTEST_MAIN(TestContrast)

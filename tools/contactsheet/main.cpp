@@ -67,15 +67,17 @@ QImage mainWindowIn(const QString &stem, Platform &platform, TypingRecords &reco
         commit.setCommitString(c);
         QApplication::sendEvent(typing, &commit);
     }
-    // A title notice with a link, and a result row with a figure in each of the session's colours.
-    emit window.session()->titleTextChanged(QStringLiteral(
-        "墨竹跟打器[<font color='red';>排名第3</font>] <a href='https://example.org/'>查看排行</a>"));
+    settle();
+    // A title notice with a link, shown last so that no start-up notice replaces it, and a result row
+    // with a figure in each of the session's colours.
     ResultTable &results = window.session()->resultTable();
     results.setRow(0, {QStringLiteral("45.67"), QStringLiteral("3.21"), QStringLiteral("2.10")});
     const QStringList colours = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
     for (int column = 0; column < colours.size(); ++column)
         results.setCellColour(0, column, colours.at(column));
-    settle();
+    emit window.session()->titleTextChanged(QStringLiteral(
+        "墨竹跟打器[<font color='red';>排名第3</font>] <a href='https://example.org/'>查看排行</a>"));
+    QApplication::processEvents();
     return window.grab().toImage();
 }
 

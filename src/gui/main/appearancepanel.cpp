@@ -315,8 +315,10 @@ void AppearancePanel::showTitle(const QString &markup)
     const QColor text = widgets_.title->palette().color(QPalette::WindowText);
     const bool darkBar = Contrast::readableOn(text) == QColor(Qt::black);
     titleLink_ = Contrast::readableVersion(darkBar ? kLinkOnDark : kLinkOnLight, titleBackdrop_);
-    titleAlert_ = Contrast::readableVersion(kAlert, titleBackdrop_);
-    widgets_.title->setText(MarkupColours::withColours(markup, titleLink_, titleAlert_));
+    const Contrast::Look alert = Contrast::lookOn(kAlert, titleBackdrop_);
+    titleAlert_ = alert.ink;
+    titleAlertBand_ = alert.band;
+    widgets_.title->setText(MarkupColours::withColours(markup, titleLink_, titleAlert_, titleAlertBand_));
 }
 
 void AppearancePanel::refreshTitle()

@@ -72,6 +72,8 @@ public:
     void showTitle(const QString &markup);
     QColor titleLinkColour() const { return titleLink_; }
     QColor titleAlertColour() const { return titleAlert_; }
+    /// The band behind a notice where the bar itself would wash its red out; invalid otherwise.
+    QColor titleAlertBand() const { return titleAlertBand_; }
     /// The colours seen behind the title line when it was last looked at; empty before it was shown.
     QList<QColor> titleBackdrop() const { return titleBackdrop_; }
 
@@ -112,4 +114,5 @@ private:
     QList<QColor> titleBackdrop_;
     QColor titleLink_;
     QColor titleAlert_;
+    QColor titleAlertBand_;
 };

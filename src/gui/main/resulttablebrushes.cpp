@@ -5,14 +5,6 @@
 
 #include <QBrush>
 
-namespace
-{
-
-// Beyond this share of white or black a coloured figure no longer looks like its colour.
-constexpr double kMostWashed = 0.45;
-
-} // namespace
-
 ResultTableBrushes::ResultTableBrushes(QObject *parent)
     : QIdentityProxyModel(parent)
 {
@@ -28,21 +20,6 @@ void ResultTableBrushes::setBackground(const QColor &background)
                          {Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
-ResultTableBrushes::Look ResultTableBrushes::lookOn(const QColor &colour, const QColor &background)
-{
-    if (!background.isValid())
-        return {colour, QColor()};
-    double moved = 0;
-    const QColor ink = Contrast::readableVersion(colour, {background}, &moved);
-    if (moved <= kMostWashed)
-        return {ink, QColor()};
-    // A mid-tone background: the figure goes on a band of it moved away from where the ink went.
-    const QColor away =
-        Contrast::luminance(ink) > Contrast::luminance(background) ? QColor(Qt::black) : QColor(Qt::white);
-    const QColor band = Contrast::mix(background, away, 0.6);
-    return {Contrast::readableVersion(colour, {band}), band};
-}
-
 QVariant ResultTableBrushes::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::ForegroundRole && role != Qt::BackgroundRole)
@@ -51,7 +28,9 @@ QVariant ResultTableBrushes::data(const QModelIndex &index, int role) const
     const QColor colour(name);
     if (name.isEmpty() || !colour.isValid())
         return QIdentityProxyModel::data(index, role);
-    const Look look = lookOn(colour, background_);
+    if (!background_.isValid())
+        return role == Qt::ForegroundRole ? QVariant(QBrush(colour)) : QVariant();
+    const Contrast::Look look = Contrast::lookOn(colour, {background_});
     if (role == Qt::ForegroundRole)
         return QBrush(look.ink);
     return look.band.isValid() ? QVariant(QBrush(look.band)) : QVariant();

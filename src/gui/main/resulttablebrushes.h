@@ -21,14 +21,6 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    /// What a cell of colour `colour` shows on `background`: its ink and, when the background
-    /// itself would wash the colour out, the band behind it (invalid otherwise).
-    struct Look {
-        QColor ink;
-        QColor band;
-    };
-    static Look lookOn(const QColor &colour, const QColor &background);
-
 private:
     QColor background_;
 };

@@ -67,3 +67,23 @@ QColor Contrast::readableVersion(const QColor &colour, const QList<QColor> &back
         *moved = bestStep / 100.0;
     return best;
 }
+
+Contrast::Look Contrast::lookOn(const QColor &colour, const QList<QColor> &backgrounds)
+{
+    // Beyond this share of white or black a coloured mark no longer looks like its colour.
+    constexpr double kMostWashed = 0.45;
+    if (backgrounds.isEmpty())
+        return {colour, QColor()};
+    double moved = 0;
+    const QColor ink = readableVersion(colour, backgrounds, &moved);
+    if (moved <= kMostWashed)
+        return {ink, QColor()};
+    // A band of the background moved away from where the ink had to go.
+    double average = 0;
+    for (const QColor &background : backgrounds)
+        average += luminance(background);
+    average /= backgrounds.size();
+    const QColor &middle = backgrounds.at(backgrounds.size() / 2);
+    const QColor band = mix(middle, luminance(ink) > average ? QColor(Qt::black) : QColor(Qt::white), 0.6);
+    return {readableVersion(colour, {band}), band};
+}

@@ -20,6 +20,13 @@ public:
     /// receives how far it went (0 unchanged, 1 all the way to white or black).
     static QColor readableVersion(const QColor &colour, const QList<QColor> &backgrounds,
                                   double *moved = nullptr);
+    /// A coloured mark (a red figure, a red notice) as drawn on backgrounds: its ink, and where the
+    /// backgrounds would wash the colour out (a mid-tone), the band to put behind it (else invalid).
+    struct Look {
+        QColor ink;
+        QColor band;
+    };
+    static Look lookOn(const QColor &colour, const QList<QColor> &backgrounds);
     /// `a` and `b` mixed: 0 gives `a`, 1 gives `b`.
     static QColor mix(const QColor &a, const QColor &b, double t);
 };

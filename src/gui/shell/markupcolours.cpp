@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-QString MarkupColours::withColours(const QString &html, const QColor &link, const QColor &alert)
+QString MarkupColours::withColours(const QString &html, const QColor &link, const QColor &alert,
+                                   const QColor &alertBand)
 {
     static const QRegularExpression anchor(QStringLiteral("<a(?=[\\s>])"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -11,6 +12,9 @@ QString MarkupColours::withColours(const QString &html, const QColor &link, cons
     QString result = html;
     // The anchor's own style comes after its link colour and is taken over it.
     result.replace(anchor, QStringLiteral("<a style='color:%1'").arg(link.name()));
-    result.replace(red, QStringLiteral("color='%1'").arg(alert.name()));
+    const QString band = alertBand.isValid()
+                             ? QStringLiteral(" style='background-color:%1'").arg(alertBand.name())
+                             : QString();
+    result.replace(red, QStringLiteral("color='%1'%2").arg(alert.name(), band));
     return result;
 }

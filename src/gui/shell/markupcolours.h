@@ -9,6 +9,8 @@
 class MarkupColours
 {
 public:
-    /// `html` with every link drawn in `link` and every font colour "red" replaced by `alert`.
-    static QString withColours(const QString &html, const QColor &link, const QColor &alert);
+    /// `html` with every link drawn in `link` and every font colour "red" replaced by `alert`, on
+    /// `alertBand` where that is a valid colour.
+    static QString withColours(const QString &html, const QColor &link, const QColor &alert,
+                               const QColor &alertBand = QColor());
 };

@@ -89,27 +89,35 @@ Shown shown(QTextEdit *area)
     return result;
 }
 
-/// The strongest ink on the title line and how well it reads on the bar behind it: each row of the
-/// grab is measured against that row's own background (its last pixel; the text sits at the left).
+/// The strongest ink on the title line and how well it reads on what is behind it: each row of the
+/// grab is measured against that row's own background (its last pixel; the text sits at the left),
+/// or, for text on a band of its own, against `band`.
 struct TitleInk {
     QColor ink;
     double ratio = 0;
+    bool bandShown = false;
 };
 
-TitleInk titleInk(QWidget *window, QLabel *title)
+TitleInk titleInk(QWidget *window, QLabel *title, const QColor &band = QColor())
 {
     const QImage image = window->grab(QRect(title->mapTo(window, QPoint(0, 0)), title->size())).toImage();
     TitleInk result;
     double strongest = 1;
     for (int y = 0; y < image.height(); ++y) {
-        const QColor background = image.pixelColor(image.width() - 1, y);
+        const QColor background = band.isValid() ? band : image.pixelColor(image.width() - 1, y);
         for (int x = 0; x < image.width(); ++x) {
-            const double ratio = Contrast::ratio(image.pixelColor(x, y), background);
+            const QColor colour = image.pixelColor(x, y);
+            result.bandShown = result.bandShown || (band.isValid() && colour == band);
+            const double ratio = Contrast::ratio(colour, background);
             if (ratio > strongest) {
                 strongest = ratio;
-                result.ink = image.pixelColor(x, y);
+                result.ink = colour;
             }
         }
+    }
+    if (band.isValid()) {
+        result.ratio = strongest;
+        return result;
     }
     // The ink has to read on every row of the bar that text is drawn on, not only where it was found.
     result.ratio = 21;
@@ -591,9 +599,11 @@ private slots:
         QVERIFY2(link.ink.blue() >= link.ink.red(), qPrintable(link.ink.name()));
         // A notice's red words.
         panel->showTitle(QStringLiteral("<font color='red';>一二三工王</font>"));
-        const TitleInk notice = titleInk(rig->window.get(), title);
-        QVERIFY2(notice.ink.red() > notice.ink.blue() && notice.ink.red() > notice.ink.green(),
-                 qPrintable(notice.ink.name()));
+        // On a mid-tone bar the words sit on a band of their own, on which they are red.
+        const QColor band = panel->titleAlertBand();
+        const TitleInk notice = titleInk(rig->window.get(), title, band);
+        QCOMPARE(notice.bandShown, band.isValid());
+        QVERIFY2(looksRed(notice.ink), qPrintable(notice.ink.name()));
 
         // A speed figure the session marks red, as the result table paints it.
         ResultTable &results = rig->session.session->resultTable();
@@ -601,19 +611,26 @@ private slots:
         results.setCellColour(0, 0, QStringLiteral("red"));
         const QModelIndex cell = table->model()->index(0, 0);
         const QColor ink = table->model()->data(cell, Qt::ForegroundRole).value<QBrush>().color();
-        const QVariant band = table->model()->data(cell, Qt::BackgroundRole);
+        const QVariant cellBand = table->model()->data(cell, Qt::BackgroundRole);
         const QImage shownTable = table->viewport()->grab().toImage();
         const QRect rect = table->visualRect(cell);
         const QColor behind = shownTable.pixelColor(rect.left() + 1, rect.top() + 1);
-        if (band.isValid())
-            QCOMPARE(behind, band.value<QBrush>().color());
+        if (cellBand.isValid())
+            QCOMPARE(behind, cellBand.value<QBrush>().color());
         else
             QCOMPARE(behind, table->palette().color(QPalette::Base));
         const double red = Contrast::ratio(ink, behind);
-        qInfo("%s: title link %s %.2f:1, notice %s %.2f:1, red figure %s on %s %.2f:1", qPrintable(stem),
-              qPrintable(link.ink.name()), link.ratio, qPrintable(notice.ink.name()), notice.ratio,
+        qInfo("%s: title link %s %.2f:1, notice %s%s %.2f:1, red figure %s on %s %.2f:1", qPrintable(stem),
+              qPrintable(link.ink.name()), link.ratio, qPrintable(notice.ink.name()),
+              qPrintable(band.isValid() ? QStringLiteral(" on ") + band.name() : QString()), notice.ratio,
               qPrintable(ink.name()), qPrintable(behind.name()), red);
         QVERIFY2(link.ratio >= 4.5, qPrintable(QString::number(link.ratio)));
+        // Links elsewhere (dialogs, message boxes) take the application's link colour.
+        const QPalette application = QApplication::palette();
+        QVERIFY(Contrast::ratio(application.color(QPalette::Link), application.color(QPalette::Window)) >=
+                4.5);
+        QVERIFY(Contrast::ratio(application.color(QPalette::LinkVisited),
+                                application.color(QPalette::Window)) >= 4.5);
         QVERIFY2(notice.ratio >= 4.5, qPrintable(QString::number(notice.ratio)));
         QVERIFY2(looksRed(ink), qPrintable(ink.name()));
         QVERIFY2(red >= 4.5, qPrintable(QString::number(red)));
