@@ -57,9 +57,9 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
         QTest::newRow("link") << "<a href='u'>看</a>"
-                              << "<a style='color:#aabbcc' href='u'>看</a>";
+                              << "<a href='u' style='color:#aabbcc'>看</a>";
         QTest::newRow("upper-case link and plain a tag") << "<A HREF=\"u\">x</A><a>y</a>"
-                                                         << "<a style='color:#aabbcc' HREF=\"u\">x</A>"
+                                                         << "<a HREF=\"u\" style='color:#aabbcc'>x</A>"
                                                             "<a style='color:#aabbcc'>y</a>";
         QTest::newRow("notice red") << "墨竹[<font color='red';>失败</font>]"
                                     << "墨竹[<font color='#112233';>失败</font>]";

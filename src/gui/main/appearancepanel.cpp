@@ -312,6 +312,12 @@ void AppearancePanel::showTitle(const QString &markup)
     titleMarkup_ = markup;
     if (!widgets_.title)
         return;
+    // Until the bar has been seen there is nothing to fit the colours to: the markup as it is.
+    if (titleBackdrop_.isEmpty()) {
+        titleLink_ = titleAlert_ = titleAlertBand_ = QColor();
+        widgets_.title->setText(markup);
+        return;
+    }
     const QColor text = widgets_.title->palette().color(QPalette::WindowText);
     const bool darkBar = Contrast::readableOn(text) == QColor(Qt::black);
     titleLink_ = Contrast::readableVersion(darkBar ? kLinkOnDark : kLinkOnLight, titleBackdrop_);

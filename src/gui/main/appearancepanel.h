@@ -68,7 +68,7 @@ public:
     void keepMarkedTextReadable();
 
     /// Shows rich text in the title line, its links and red notices in colours that read on the
-    /// title bar as it is painted now.
+    /// title bar as it is painted now (as it is while the bar has not been shown yet).
     void showTitle(const QString &markup);
     QColor titleLinkColour() const { return titleLink_; }
     QColor titleAlertColour() const { return titleAlert_; }

@@ -5,13 +5,13 @@
 QString MarkupColours::withColours(const QString &html, const QColor &link, const QColor &alert,
                                    const QColor &alertBand)
 {
-    static const QRegularExpression anchor(QStringLiteral("<a(?=[\\s>])"),
+    static const QRegularExpression anchor(QStringLiteral("<a(\\s[^>]*)?>"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression red(QStringLiteral("color\\s*=\\s*(['\"]?)red\\1(?![\\w-])"),
                                         QRegularExpression::CaseInsensitiveOption);
     QString result = html;
-    // The anchor's own style comes after its link colour and is taken over it.
-    result.replace(anchor, QStringLiteral("<a style='color:%1'").arg(link.name()));
+    // Added after the anchor's own attributes, so that the link colour is the last word.
+    result.replace(anchor, QStringLiteral("<a\\1 style='color:%1'>").arg(link.name()));
     const QString band = alertBand.isValid()
                              ? QStringLiteral(" style='background-color:%1'").arg(alertBand.name())
                              : QString();
