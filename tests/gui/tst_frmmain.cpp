@@ -436,6 +436,52 @@ private slots:
         QVERIFY(window.session()->liveWrongCount() >= 1);
     }
 
+    void typingAreaShowsTheCaretLineWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("first-start size") << QSize(685, 475) << QStringLiteral("6:2:2");
+        QTest::newRow("smallest window") << QSize(584, 335) << QStringLiteral("6:2:2");
+        QTest::newRow("typing area given least") << QSize(584, 335) << QStringLiteral("8:1:4");
+    }
+    void typingAreaShowsTheCaretLineWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, ratio);
+        settings().Width = size.width();
+        settings().Height = size.height();
+        const QStringList parts = ratio.split(QLatin1Char(':'));
+        settings().Dheight = parts.at(0).toInt();
+        settings().Gheight = parts.at(1).toInt();
+        settings().Theight = parts.at(2).toInt();
+        frmMain window(*platform, *records);
+        window.show();
+        QCOMPARE(window.size(), size);
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        QCOMPARE(typing->document()->defaultFont().pointSize(), 26);
+        const QString text = QStringLiteral("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少").repeated(3);
+        window.session()->loadText(1, QStringLiteral("测试"), text);
+        typing->setFocus();
+        const int line = QFontMetrics(typing->document()->defaultFont()).height();
+        // Typed a character at a time: the caret's line is whole after every one of them, on the first
+        // line as on the later, wrapped ones.
+        for (int i = 0; i < 30; ++i) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text.mid(i, 1));
+            QApplication::sendEvent(typing, &commit);
+            const QRect caret = typing->cursorRect();
+            QVERIFY2(caret.top() >= 0 && caret.bottom() < typing->viewport()->height(),
+                     qPrintable(QStringLiteral("%1: caret %2..%3 in %4")
+                                    .arg(i)
+                                    .arg(caret.top())
+                                    .arg(caret.bottom())
+                                    .arg(typing->viewport()->height())));
+            QVERIFY(caret.height() >= line);
+        }
+        // The text did wrap: the later checks were made on a scrolled area.
+        QVERIFY(typing->document()->size().height() > 2 * line);
+    }
+
     void aChosenSkinDressesTheWindowAndIsSaved()
     {
         frmMain window(*platform, *records);

@@ -6,6 +6,7 @@
 #include "fakes/fakewindowbridge.h"
 #include "gui/main/frmmain.h"
 #include "gui/main/menubuilder.h"
+#include "gui/shell/contrast.h"
 #include "platform/null/nullglobalhotkey.h"
 #include "platform/null/nullkeysource.h"
 #include "platform/platform.h"
@@ -241,17 +242,20 @@ private slots:
             QCOMPARE(view->columnWidth(column), 86);
 
         // Typed within a moment, the speed stands far above every threshold: the cell is coloured,
-        // and the view hands the delegate a brush of that colour, which it paints.
+        // and the view hands the delegate a brush of that colour, fitted to read on the table, which
+        // it paints.
         const QString name = window.session()->resultTable().cellColour(0, 0);
         QVERIFY2(!name.isEmpty(), "the speed cell has a colour");
         const QModelIndex speed = view->model()->index(0, 0);
-        QCOMPARE(view->model()->data(speed, Qt::ForegroundRole).value<QBrush>().color(), QColor(name));
+        const QColor ink = Contrast::lookOn(QColor(name), {view->palette().color(QPalette::Base)}).ink;
+        QCOMPARE(view->model()->data(speed, Qt::ForegroundRole).value<QBrush>().color(), ink);
+        QVERIFY(Contrast::ratio(ink, view->palette().color(QPalette::Base)) >= Contrast::kReadable);
         QCOMPARE(view->model()->data(view->model()->index(0, 3), Qt::ForegroundRole), QVariant());
         view->clearSelection();
         const QImage picture = view->viewport()->grab().toImage();
-        QVERIFY(paintsColour(picture, view->visualRect(speed), QColor(name)));
+        QVERIFY(paintsColour(picture, view->visualRect(speed), ink));
         // 字数 keeps the view's own colour.
-        QVERIFY(!paintsColour(picture, view->visualRect(view->model()->index(0, 3)), QColor(name)));
+        QVERIFY(!paintsColour(picture, view->visualRect(view->model()->index(0, 3)), ink));
 
         // The same row after the settings dialog switched two columns off.
         settings().Huigai = false;

@@ -5,6 +5,7 @@
 #include "core/app/settingsstore.h"
 #include "core/app/skincatalog.h"
 #include "core/app/typingrecords.h"
+#include "core/session/resulttable.h"
 #include "core/session/typingsession.h"
 #include "gui/chart/chart.h"
 #include "gui/main/frmmain.h"
@@ -67,6 +68,16 @@ QImage mainWindowIn(const QString &stem, Platform &platform, TypingRecords &reco
         QApplication::sendEvent(typing, &commit);
     }
     settle();
+    // A title notice with a link, shown last so that no start-up notice replaces it, and a result row
+    // with a figure in each of the session's colours.
+    ResultTable &results = window.session()->resultTable();
+    results.setRow(0, {QStringLiteral("45.67"), QStringLiteral("3.21"), QStringLiteral("2.10")});
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    for (int column = 0; column < colours.size(); ++column)
+        results.setCellColour(0, column, colours.at(column));
+    emit window.session()->titleTextChanged(QStringLiteral(
+        "墨竹跟打器[<font color='red';>排名第3</font>] <a href='https://example.org/'>查看排行</a>"));
+    QApplication::processEvents();
     return window.grab().toImage();
 }
 

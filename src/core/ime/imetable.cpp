@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -36,20 +37,56 @@ inline std::size_t slotOf(std::uint32_t hash, std::size_t mask)
 
 } // namespace
 
+void ImeTable::allocate(int units, int lines)
+{
+    const std::size_t textBytes =
+        (std::size_t(units) * sizeof(char16_t) + alignof(Line) - 1) / alignof(Line) * alignof(Line);
+    arena_ = ImeArena(textBytes + std::size_t(lines) * sizeof(Line));
+    text_ = reinterpret_cast<char16_t *>(arena_.data());
+    textSize_ = units;
+    lines_ = reinterpret_cast<Line *>(arena_.data() + textBytes);
+    lineCapacity_ = lines;
+}
+
 std::shared_ptr<const ImeTable> ImeTable::fromText(const QString &text)
 {
     std::shared_ptr<ImeTable> table(new ImeTable);
-    table->source_ = text;
-    const QChar *data = table->source_.constData();
-    const int size = table->source_.size();
-    table->lines_.reserve(std::size_t(std::count(data, data + size, QLatin1Char('\n'))) + 1);
+    const int lines = int(std::count(text.constBegin(), text.constEnd(), QLatin1Char('\n'))) + 1;
+    table->allocate(text.size(), lines);
+    std::copy(text.utf16(), text.utf16() + text.size(), const_cast<char16_t *>(table->text_));
+    table->parseLines();
+    table->buildIndex();
+    return table;
+}
+
+std::shared_ptr<const ImeTable> ImeTable::fromBytes(const char *bytes, int size)
+{
+    const CodeTableLoader::PlainCount count = CodeTableLoader::countPlainUtf8(bytes, size);
+    if (count.units >= 0) {
+        std::shared_ptr<ImeTable> table(new ImeTable);
+        table->allocate(count.units, count.lineFeeds + 1);
+        // Decoded straight into the table's own block: no text string, no copy.
+        if (CodeTableLoader::decodePlainUtf8(bytes, size, const_cast<char16_t *>(table->text_))) {
+            table->parseLines();
+            table->buildIndex();
+            return table;
+        }
+    }
+    // A mark, or bytes that are not plain UTF-8: the code tables' decoding decides.
+    return fromText(CodeTableLoader::decode(QByteArray::fromRawData(bytes, size)));
+}
+
+void ImeTable::parseLines()
+{
+    const char16_t *data = text_;
+    const int size = textSize_;
     int begin = 0;
     while (begin < size) {
         int end = begin;
         int tab = -1;
         int secondTab = -1;
-        while (end < size && data[end] != QLatin1Char('\n')) {
-            if (data[end] == QLatin1Char('\t')) {
+        while (end < size && data[end] != u'\n') {
+            if (data[end] == u'\t') {
                 if (tab < 0)
                     tab = end;
                 else if (secondTab < 0)
@@ -58,23 +95,22 @@ std::shared_ptr<const ImeTable> ImeTable::fromText(const QString &text)
             ++end;
         }
         int lineEnd = end;
-        if (lineEnd > begin && data[lineEnd - 1] == QLatin1Char('\r'))
+        if (lineEnd > begin && data[lineEnd - 1] == u'\r')
             --lineEnd;
         if (tab >= 0 && tab < lineEnd) {
             const int textEnd = secondTab >= 0 && secondTab < lineEnd ? secondTab : lineEnd;
-            table->lines_.push_back(Line{begin, tab - begin, textEnd - tab - 1});
+            lines_[lineCount_++] = Line{begin, tab - begin, textEnd - tab - 1};
         }
         begin = end + 1;
     }
-    table->buildIndex();
-    return table;
 }
 
 std::shared_ptr<const ImeTable> ImeTable::load(QIODevice &device)
 {
     if (!device.isReadable())
         return nullptr;
-    return fromText(CodeTableLoader::decode(device.readAll()));
+    const QByteArray bytes = device.readAll();
+    return fromBytes(bytes.constData(), bytes.size());
 }
 
 std::shared_ptr<const ImeTable> ImeTable::loadFile(const QString &path)
@@ -82,19 +118,27 @@ std::shared_ptr<const ImeTable> ImeTable::loadFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    // Mapped rather than read: the bytes stay in the page cache and are never copied.
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<int>::max()) {
+        if (const uchar *bytes = file.map(0, size))
+            return fromBytes(reinterpret_cast<const char *>(bytes), int(size));
+    }
     return load(file);
 }
 
 QStringView ImeTable::code(int i) const
 {
-    const Line &line = lines_.at(std::size_t(i));
-    return QStringView(source_).mid(line.codeBegin, line.codeLength);
+    Q_ASSERT(i >= 0 && i < lineCount_);
+    const Line &line = lines_[i];
+    return QStringView(text_ + line.codeBegin, line.codeLength);
 }
 
 QStringView ImeTable::text(int i) const
 {
-    const Line &line = lines_.at(std::size_t(i));
-    return QStringView(source_).mid(line.codeBegin + line.codeLength + 1, line.textLength);
+    Q_ASSERT(i >= 0 && i < lineCount_);
+    const Line &line = lines_[i];
+    return QStringView(text_ + line.codeBegin + line.codeLength + 1, line.textLength);
 }
 
 int ImeTable::findNode(QStringView prefix, std::uint32_t hash) const
@@ -106,7 +150,7 @@ int ImeTable::findNode(QStringView prefix, std::uint32_t hash) const
             return -1;
         const Node &node = nodes_[std::size_t(id)];
         if (node.hash == hash && node.length == prefix.size() &&
-            QStringView(source_).mid(lines_[std::size_t(node.line)].codeBegin, node.length) == prefix)
+            QStringView(text_ + lines_[node.line].codeBegin, node.length) == prefix)
             return id;
     }
 }
@@ -132,7 +176,7 @@ int ImeTable::directKey(QStringView prefix)
 void ImeTable::buildIndex()
 {
     // The longest run of letters a to z, up to four, that opens the code: those prefixes are direct.
-    const QChar *data = source_.constData();
+    const QChar *data = reinterpret_cast<const QChar *>(text_);
     auto directRun = [data](const Line &line) {
         int run = 0;
         const int limit = std::min(line.codeLength, kDirectLength);
@@ -150,18 +194,18 @@ void ImeTable::buildIndex()
     // starts, fill (each start moves up to the next key's), then move the starts back by one slot.
     std::size_t directTotal = 0;
     std::size_t hashedTotal = 0;
-    for (const Line &line : lines_) {
-        const int run = directRun(line);
+    for (const Line *line = lines_; line != lines_ + lineCount_; ++line) {
+        const int run = directRun(*line);
         directTotal += std::size_t(run);
         if (run < kDirectLength)
-            hashedTotal += std::size_t(line.codeLength - run);
+            hashedTotal += std::size_t(line->codeLength - run);
     }
     if (directTotal > 0) {
         directStart_.assign(kDirectSize + 1, 0);
-        directPostings_.reset(new int[directTotal]);
-        directPostingCount_ = directTotal;
+        directArena_ = ImeArena(directTotal * sizeof(int));
+        directPostings_ = reinterpret_cast<int *>(directArena_.data());
         for (int pass = 0; pass < 2; ++pass) {
-            for (std::size_t i = 0; i < lines_.size(); ++i) {
+            for (std::size_t i = 0; i < std::size_t(lineCount_); ++i) {
                 const Line &line = lines_[i];
                 const int run = directRun(line);
                 int key = 0;
@@ -193,7 +237,7 @@ void ImeTable::buildIndex()
     const std::size_t mask = slotCount - 1;
     std::vector<int> nodeOf(hashedTotal);
     std::size_t pos = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < std::size_t(lineCount_); ++i) {
         const Line &line = lines_[i];
         const QChar *code = data + line.codeBegin;
         const int run = directRun(line);
@@ -233,7 +277,7 @@ void ImeTable::buildIndex()
     postings_.reset(new int[hashedTotal]);
     postingCount_ = hashedTotal;
     pos = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < std::size_t(lineCount_); ++i) {
         const int run = directRun(lines_[i]);
         if (run == kDirectLength)
             continue;
@@ -254,7 +298,7 @@ ImeTable::Matches ImeTable::matches(QStringView prefix, std::vector<int> &scratc
         if (directStart_.empty())
             return {};
         const int begin = directStart_[std::size_t(key)];
-        const Matches run{directPostings_.get() + begin, directStart_[std::size_t(key) + 1] - begin};
+        const Matches run{directPostings_ + begin, directStart_[std::size_t(key) + 1] - begin};
         if (prefix.size() <= kDirectLength)
             return run;
         scratch.clear();
@@ -275,7 +319,6 @@ ImeTable::Matches ImeTable::matches(QStringView prefix, std::vector<int> &scratc
 
 std::size_t ImeTable::memoryBytes() const
 {
-    return std::size_t(source_.capacity()) * sizeof(QChar) + lines_.capacity() * sizeof(Line) +
-           (directStart_.capacity() + directPostingCount_ + postingCount_) * sizeof(int) +
+    return arena_.size() + directArena_.size() + (directStart_.capacity() + postingCount_) * sizeof(int) +
            nodes_.capacity() * sizeof(Node) + slots_.capacity() * sizeof(int);
 }

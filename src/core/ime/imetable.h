@@ -1,6 +1,8 @@
 // The input method's table, parsed once: candidate lines in file order and an index over code prefixes.
 #pragma once
 
+#include "core/ime/imearena.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -31,12 +33,14 @@ public:
     static std::shared_ptr<const ImeTable> load(QIODevice &device);
     /// Opens path read-only and builds the table; nullptr when the file cannot be opened.
     static std::shared_ptr<const ImeTable> loadFile(const QString &path);
+    /// Builds the table from a table file's bytes, decoded as the code tables are decoded.
+    static std::shared_ptr<const ImeTable> fromBytes(const char *bytes, int size);
 
     ImeTable(const ImeTable &) = delete;
     ImeTable &operator=(const ImeTable &) = delete;
 
     /// Number of candidate lines.
-    int size() const { return int(lines_.size()); }
+    int size() const { return lineCount_; }
     /// The full code of candidate i (the text before the first TAB).
     QStringView code(int i) const;
     /// The candidate text of line i (between the first and a second TAB).
@@ -52,6 +56,10 @@ public:
 
 private:
     ImeTable() = default;
+    /// Room for `units` of text and `lines` line records; the text goes in first.
+    void allocate(int units, int lines);
+    /// Splits the text in place into line records.
+    void parseLines();
     void buildIndex();
     int findNode(QStringView prefix, std::uint32_t hash) const;
     /// The direct slot of a prefix of up to three letters a to z, else -1.
@@ -72,16 +80,21 @@ private:
         int offset = 0;
     };
 
-    QString source_;
-    std::vector<Line> lines_;
+    /// The decoded text and then the line records, in one block.
+    ImeArena arena_;
+    const char16_t *text_ = nullptr;
+    int textSize_ = 0;
+    Line *lines_ = nullptr;
+    int lineCount_ = 0;
+    int lineCapacity_ = 0;
     /// Prefixes of up to three letters a to z (nearly every short prefix of a shape-code table) are
     /// numbered in base 27 and their runs in directPostings_ start at directStart_[key]: no hashing, no
     /// probing, and the starts fit a cache. A longer prefix opening with three letters is found by
     /// filtering the run of its first three.
     std::vector<int> directStart_;
-    /// Filled whole by the build, so it is allocated without being cleared first.
-    std::unique_ptr<int[]> directPostings_;
-    std::size_t directPostingCount_ = 0;
+    /// Filled whole by the build.
+    ImeArena directArena_;
+    int *directPostings_ = nullptr;
     /// Every prefix that does not open with three letters and is not direct is a node of the hash
     /// table below.
     std::vector<Node> nodes_;

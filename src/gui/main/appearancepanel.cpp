@@ -13,10 +13,14 @@
 #include "gui/main/mainwindowcontext.h"
 #include "gui/main/menubuilder.h"
 #include "gui/shell/contrast.h"
+#include "gui/shell/markupcolours.h"
 #include "gui/shell/pageopener.h"
 #include "gui/shell/skinloader.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTextBlock>
@@ -24,6 +28,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace
 {
@@ -33,6 +40,10 @@ const QString kMarket = QStringLiteral("前往皮肤市场");
 const QString kPictureOnlyBuiltIn =
     QStringLiteral("该功能仅自带皮肤支持，自定义皮肤请通过编辑皮肤源文件方式实现");
 const QString kNoPicture = QStringLiteral("将背景图片命名为background.jpg放置于跟打器同目录images文件夹下");
+// The link and notice colours the title line starts from before they are fitted to the title bar.
+const QColor kLinkOnLight(0x15, 0x65, 0xC0);
+const QColor kLinkOnDark(0x6C, 0xB6, 0xFF);
+const QColor kAlert(Qt::red);
 
 } // namespace
 
@@ -62,6 +73,11 @@ AppearancePanel::AppearancePanel(const MainWindowContext &context, const Appeara
     // After the view has put the markup in place.
     connect(&context_.session, &TypingSession::referenceMarkupChanged, this,
             &AppearancePanel::keepMarkedTextReadable);
+    // The title bar is only painted, and so only seen, once the window shows.
+    if (widgets_.title) {
+        titleMarkup_ = widgets_.title->text();
+        widgets_.window->installEventFilter(this);
+    }
 }
 
 void AppearancePanel::registerCommands(const CommandRegistrar &add)
@@ -166,6 +182,7 @@ void AppearancePanel::applySkin()
         widget->setStyleSheet(neutral);
     loadSkin(context_.settings.Style);
     applyAppearance();
+    refreshTitle();
 }
 
 void AppearancePanel::applyAppearance()
@@ -264,11 +281,83 @@ void AppearancePanel::applyTextFont()
         font.fromString(context_.settings.Font1);
     widgets_.reference->document()->setDefaultFont(font);
     widgets_.typing->document()->setDefaultFont(font);
+    keepOneLineInView(font);
+}
+
+void AppearancePanel::keepOneLineInView(const QFont &font)
+{
+    // However the window is split or sized, the typing area holds one whole line of its text.
+    QTextEdit *typing = widgets_.typing;
+    // Laid out as the area lays it out: a Chinese line takes the height of the fallback font that
+    // draws it, which can be taller than the chosen font's own metrics.
+    QTextDocument probe;
+    probe.setDefaultFont(font);
+    probe.setDocumentMargin(typing->document()->documentMargin());
+    probe.setPlainText(QStringLiteral("永A"));
+    const int margins =
+        2 * typing->frameWidth() + typing->contentsMargins().top() + typing->contentsMargins().bottom();
+    typing->setMinimumHeight(qCeil(probe.size().height()) + margins);
+    typing->ensureCursorVisible();
 }
 
 void AppearancePanel::applyTitleGradient()
 {
     widgets_.titleBar->setStyleSheet(appearance_.titleBarSheet());
+}
+
+// ---- the title line ----
+
+void AppearancePanel::showTitle(const QString &markup)
+{
+    titleMarkup_ = markup;
+    if (!widgets_.title)
+        return;
+    // Until the bar has been seen there is nothing to fit the colours to: the markup as it is.
+    if (titleBackdrop_.isEmpty()) {
+        titleLink_ = titleAlert_ = titleAlertBand_ = QColor();
+        widgets_.title->setText(markup);
+        return;
+    }
+    const QColor text = widgets_.title->palette().color(QPalette::WindowText);
+    const bool darkBar = Contrast::readableOn(text) == QColor(Qt::black);
+    titleLink_ = Contrast::readableVersion(darkBar ? kLinkOnDark : kLinkOnLight, titleBackdrop_);
+    const Contrast::Look alert = Contrast::lookOn(kAlert, titleBackdrop_);
+    titleAlert_ = alert.ink;
+    titleAlertBand_ = alert.band;
+    widgets_.title->setText(MarkupColours::withColours(markup, titleLink_, titleAlert_, titleAlertBand_));
+}
+
+void AppearancePanel::refreshTitle()
+{
+    QLabel *label = widgets_.title;
+    if (!label)
+        return;
+    QWidget *window = label->window();
+    if (!label->isVisible() || label->width() <= 0 || label->height() <= 0) {
+        titleBackdrop_.clear();
+        showTitle(titleMarkup_);
+        return;
+    }
+    // What lies behind the line is what the user sees there: gradient, plain colour or picture.
+    label->setText(QString());
+    const QImage image = window->grab(QRect(label->mapTo(window, QPoint(0, 0)), label->size())).toImage();
+    titleBackdrop_.clear();
+    // The rows the text is drawn on, not the bar's edges.
+    const int textHeight = std::min(label->fontMetrics().height(), image.height());
+    const int firstRow = (image.height() - textHeight) / 2;
+    for (int y = firstRow; y < firstRow + textHeight; ++y) {
+        const QColor colour = image.pixelColor(image.width() / 2, y);
+        if (!titleBackdrop_.contains(colour))
+            titleBackdrop_ << colour;
+    }
+    showTitle(titleMarkup_);
+}
+
+bool AppearancePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widgets_.window && event->type() == QEvent::Show)
+        refreshTitle();
+    return QObject::eventFilter(watched, event);
 }
 
 void AppearancePanel::paintReferenceText()
@@ -316,10 +405,9 @@ void AppearancePanel::fontSlot()
         dialogs_.chooseFont(widgets_.reference->document()->defaultFont(), widgets_.window);
     if (!font)
         return;
-    widgets_.reference->document()->setDefaultFont(*font);
-    widgets_.typing->document()->setDefaultFont(*font);
     context_.settings.Font1 = font->toString();
     saveSettings();
+    applyTextFont();
 }
 
 void AppearancePanel::backgroundImageSlot()
@@ -346,6 +434,7 @@ void AppearancePanel::backgroundImageSlot()
     }
     applyTransparency();
     applyTextFont();
+    refreshTitle();
     saveSettings();
 }
 

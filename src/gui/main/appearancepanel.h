@@ -4,11 +4,15 @@
 #include "core/app/appearance.h"
 #include "gui/main/commandregistrar.h"
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 struct MainWindowContext;
 class AppearanceDialogs;
+class QFont;
+class QLabel;
 class QTableView;
 class QTextEdit;
 class QWidget;
@@ -20,6 +24,8 @@ struct AppearanceWidgets {
     QTextEdit *reference = nullptr;
     QTextEdit *typing = nullptr;
     QTableView *table = nullptr;
+    /// The title line inside the title bar; its links and notices are coloured for the bar.
+    QLabel *title = nullptr;
 };
 
 /// Loads skins onto the application, fills the skin menu, carries the appearance entries, paints
@@ -61,6 +67,16 @@ public:
     /// area's own text colour cannot: light skins keep theirs, dark ones get dark text on the marks.
     void keepMarkedTextReadable();
 
+    /// Shows rich text in the title line, its links and red notices in colours that read on the
+    /// title bar as it is painted now (as it is while the bar has not been shown yet).
+    void showTitle(const QString &markup);
+    QColor titleLinkColour() const { return titleLink_; }
+    QColor titleAlertColour() const { return titleAlert_; }
+    /// The band behind a notice where the bar itself would wash its red out; invalid otherwise.
+    QColor titleAlertBand() const { return titleAlertBand_; }
+    /// The colours seen behind the title line when it was last looked at; empty before it was shown.
+    QList<QColor> titleBackdrop() const { return titleBackdrop_; }
+
 public slots:
     /// A skin menu entry, by its text.
     void skinActionClick(const QString &text);
@@ -83,6 +99,10 @@ private:
     void setEntryText(const QString &command, const QString &text);
     void showPictureEntries();
     void setTextAreaSheet(QTextEdit *area, Appearance::Area which);
+    /// Looks at the title bar again (its look changed) and shows the title line in matching colours.
+    void refreshTitle();
+    void keepOneLineInView(const QFont &font);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     const MainWindowContext &context_;
     AppearanceWidgets widgets_;
@@ -90,4 +110,9 @@ private:
     Appearance appearance_;
     /// The session asked for the blind-mode colours and has not asked for the normal ones since.
     bool blind_ = false;
+    QString titleMarkup_;
+    QList<QColor> titleBackdrop_;
+    QColor titleLink_;
+    QColor titleAlert_;
+    QColor titleAlertBand_;
 };

@@ -254,8 +254,10 @@ void frmMain::createAppearance()
 {
     appearanceDialogs_ = std::make_unique<AppearanceDialogs>();
     appearance_ = new AppearancePanel(
-        *context_, {this, ui->widget_title, ui->textEdit, ui->textEdit2, resultTable_}, *appearanceDialogs_);
+        *context_, {this, ui->widget_title, ui->textEdit, ui->textEdit2, resultTable_, ui->lab_Title},
+        *appearanceDialogs_);
     appearance_->registerCommands(context_->commands);
+    connect(session_, &TypingSession::titleTextChanged, appearance_, &AppearancePanel::showTitle);
 }
 
 void frmMain::createChatGroups()
@@ -335,7 +337,6 @@ void frmMain::connectSession()
 {
     TypingSession *s = session_;
     connect(ui->textEdit2, &QTextEdit::textChanged, s, &TypingSession::startSlot);
-    connect(s, &TypingSession::titleTextChanged, ui->lab_Title, &QLabel::setText);
     connect(s, &TypingSession::titleNotice, this, &frmMain::showTitleNotice);
     connect(s, &TypingSession::referenceTextSet, ui->textEdit, &QTextEdit::setPlainText);
     connect(s, &TypingSession::referenceMarkupChanged, referenceView_, &ReferenceAreaView::showMarkup);
@@ -807,14 +808,14 @@ void frmMain::settingRecv(bool &codeTableChanged)
 void frmMain::showTitleNotice(const QString &text, int durationMs)
 {
     const int serial = ++titleNoticeSerial_;
-    ui->lab_Title->setText(AppInfo::productName() +
+    appearance_->showTitle(AppInfo::productName() +
                            QStringLiteral("[<font color='red';>%1</font>]").arg(text));
     if (durationMs < 0)
         return;
     // A later notice replaces this one and its timer.
     QTimer::singleShot(durationMs, this, [this, serial] {
         if (serial == titleNoticeSerial_)
-            ui->lab_Title->setText(AppInfo::productName());
+            appearance_->showTitle(AppInfo::productName());
     });
 }
 

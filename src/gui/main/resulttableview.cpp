@@ -3,6 +3,7 @@
 #include "core/session/resulttable.h"
 #include "gui/main/resulttablebrushes.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 ResultTableView::ResultTableView(ResultTable &table, QWidget *parent)
@@ -23,6 +24,23 @@ ResultTableView::ResultTableView(ResultTable &table, QWidget *parent)
     // A reset of the model (清空成绩栏) gives the header its sections back, all shown.
     connect(&table_, &QAbstractItemModel::modelReset, this, &ResultTableView::applyColumnLayout);
     applyColumnLayout();
+    followBackground();
+}
+
+void ResultTableView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        followBackground();
+}
+
+void ResultTableView::followBackground()
+{
+    QColor background = palette().color(QPalette::Base);
+    // A see-through table (a background picture) shows the window behind it.
+    if (background.alpha() < 255)
+        background = window()->palette().color(QPalette::Window);
+    brushes_->setBackground(background);
 }
 
 void ResultTableView::applyColumnLayout()

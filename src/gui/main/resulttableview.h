@@ -14,8 +14,13 @@ class ResultTableView : public QTableView
 public:
     explicit ResultTableView(ResultTable &table, QWidget *parent = nullptr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void applyColumnLayout();
+    /// Tells the brushes the colour the cells are painted on.
+    void followBackground();
 
     ResultTable &table_;
     ResultTableBrushes *brushes_;

@@ -2,6 +2,7 @@
 
 #include "core/app/datafolder.h"
 #include "core/app/skincatalog.h"
+#include "gui/shell/contrast.h"
 #include "gui/shell/guiresources.h"
 
 #include <QApplication>
@@ -39,12 +40,16 @@ void SkinLoader::install(const SkinSheet &sheet)
     // A sheet too short for its colour keeps the palette it had.
     if (paletteColor.isValid()) {
         QPalette palette(paletteColor);
-        // Links (the title notices carry some) keep Qt's pure blue otherwise, which a dark skin swallows.
+        // Links in dialogs and message boxes keep Qt's pure blue otherwise, which a dark skin swallows;
+        // a blue or violet of our own, moved until it reads on the skin's colour.
         const bool dark = paletteColor.lightness() < 128;
-        palette.setColor(QPalette::Link,
-                         QColor(dark ? QStringLiteral("#6CB6FF") : QStringLiteral("#1565C0")));
-        palette.setColor(QPalette::LinkVisited,
-                         QColor(dark ? QStringLiteral("#C59CFF") : QStringLiteral("#7B3FB8")));
+        palette.setColor(QPalette::Link, Contrast::readableVersion(QColor(dark ? QStringLiteral("#6CB6FF")
+                                                                               : QStringLiteral("#1565C0")),
+                                                                   {paletteColor}));
+        palette.setColor(
+            QPalette::LinkVisited,
+            Contrast::readableVersion(QColor(dark ? QStringLiteral("#C59CFF") : QStringLiteral("#7B3FB8")),
+                                      {paletteColor}));
         QApplication::setPalette(palette);
     }
     qApp->setStyleSheet(sheet.text());

@@ -6,6 +6,7 @@
 #include "core/session/typingsession.h"
 #include "gui/main/appearancedialogs.h"
 #include "gui/main/appearancepanel.h"
+#include "gui/main/resulttableview.h"
 #include "gui/shell/contrast.h"
 #include "gui/shell/skinloader.h"
 #include "panelrig.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
@@ -86,6 +89,54 @@ Shown shown(QTextEdit *area)
     return result;
 }
 
+/// The strongest ink on the title line and how well it reads on what is behind it: each row of the
+/// grab is measured against that row's own background (its last pixel; the text sits at the left),
+/// or, for text on a band of its own, against `band`.
+struct TitleInk {
+    QColor ink;
+    double ratio = 0;
+    bool bandShown = false;
+};
+
+TitleInk titleInk(QWidget *window, QLabel *title, const QColor &band = QColor())
+{
+    const QImage image = window->grab(QRect(title->mapTo(window, QPoint(0, 0)), title->size())).toImage();
+    TitleInk result;
+    double strongest = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor background = band.isValid() ? band : image.pixelColor(image.width() - 1, y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            result.bandShown = result.bandShown || (band.isValid() && colour == band);
+            const double ratio = Contrast::ratio(colour, background);
+            if (ratio > strongest) {
+                strongest = ratio;
+                result.ink = colour;
+            }
+        }
+    }
+    if (band.isValid()) {
+        result.ratio = strongest;
+        return result;
+    }
+    // The ink has to read on every row of the bar that text is drawn on, not only where it was found.
+    result.ratio = 21;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor background = image.pixelColor(image.width() - 1, y);
+        bool inked = false;
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixelColor(x, y) != background;
+        if (inked)
+            result.ratio = std::min(result.ratio, Contrast::ratio(result.ink, background));
+    }
+    return result;
+}
+
+bool looksRed(const QColor &colour)
+{
+    return colour.red() > colour.green() + 40 && colour.red() > colour.blue() + 40;
+}
+
 } // namespace
 
 class TestAppearancePanel : public QObject
@@ -96,9 +147,10 @@ class TestAppearancePanel : public QObject
     std::unique_ptr<PanelRig> rig;
     FakeAppearanceDialogs dialogs;
     QWidget *titleBar = nullptr;
+    QLabel *title = nullptr;
     QTextEdit *reference = nullptr;
     QTextEdit *typing = nullptr;
-    QTableView *table = nullptr;
+    ResultTableView *table = nullptr;
     AppearancePanel *panel = nullptr;
 
     Settings &values() { return rig->session.settings; }
@@ -155,9 +207,14 @@ private slots:
         auto *layout = new QVBoxLayout(rig->window.get());
         titleBar = new QWidget(rig->window.get());
         titleBar->setObjectName(QStringLiteral("widget_title"));
+        titleBar->setFixedHeight(30);
+        title = new QLabel(QStringLiteral("墨竹跟打器"), titleBar);
+        title->setObjectName(QStringLiteral("lab_Title"));
+        (new QHBoxLayout(titleBar))->addWidget(title);
+        titleBar->layout()->setContentsMargins(0, 0, 0, 0);
         reference = new QTextEdit(rig->window.get());
         typing = new QTextEdit(rig->window.get());
-        table = new QTableView(rig->window.get());
+        table = new ResultTableView(rig->session.session->resultTable(), rig->window.get());
         for (QWidget *widget : {titleBar, static_cast<QWidget *>(reference), static_cast<QWidget *>(typing),
                                 static_cast<QWidget *>(table)})
             layout->addWidget(widget);
@@ -166,8 +223,8 @@ private slots:
         // The window shows each installed text before the panel paints it.
         connect(rig->session.session.get(), &TypingSession::referenceTextSet, reference,
                 &QTextEdit::setPlainText);
-        panel = new AppearancePanel(*rig->context, {rig->window.get(), titleBar, reference, typing, table},
-                                    dialogs);
+        panel = new AppearancePanel(*rig->context,
+                                    {rig->window.get(), titleBar, reference, typing, table, title}, dialogs);
         panel->registerCommands(rig->context->commands);
         // The menus run the commands as the main window runs them.
         connect(&rig->menus, &MenuBuilder::commandChosen, panel,
@@ -527,6 +584,56 @@ private slots:
         QCOMPARE(ref.background, QColor(panel->appearance().panelColour()));
         QVERIFY2(ref.ratio >= 4.5, qPrintable(QString::number(ref.ratio)));
         QVERIFY2(typed.ratio >= 4.5, qPrintable(QString::number(typed.ratio)));
+    }
+
+    void titleLinksNoticesAndRedFiguresReadInEverySkin_data() { typingAreasAreReadableInEverySkin_data(); }
+    void titleLinksNoticesAndRedFiguresReadInEverySkin()
+    {
+        QFETCH(QString, stem);
+        chooseSkin(SkinCatalog::labelOf(stem));
+        QCOMPARE(values().Style, stem);
+        // A link alone on the title line: its ink (the underline is drawn solid) is the link colour.
+        panel->showTitle(QStringLiteral("<a href='https://example.org/'>参与打字活动</a>"));
+        const TitleInk link = titleInk(rig->window.get(), title);
+        QVERIFY2(Contrast::ratio(link.ink, panel->titleLinkColour()) < 1.1, qPrintable(link.ink.name()));
+        QVERIFY2(link.ink.blue() >= link.ink.red(), qPrintable(link.ink.name()));
+        // A notice's red words.
+        panel->showTitle(QStringLiteral("<font color='red';>一二三工王</font>"));
+        // On a mid-tone bar the words sit on a band of their own, on which they are red.
+        const QColor band = panel->titleAlertBand();
+        const TitleInk notice = titleInk(rig->window.get(), title, band);
+        QCOMPARE(notice.bandShown, band.isValid());
+        QVERIFY2(looksRed(notice.ink), qPrintable(notice.ink.name()));
+
+        // A speed figure the session marks red, as the result table paints it.
+        ResultTable &results = rig->session.session->resultTable();
+        results.setCell(0, 0, QStringLiteral("45.67"));
+        results.setCellColour(0, 0, QStringLiteral("red"));
+        const QModelIndex cell = table->model()->index(0, 0);
+        const QColor ink = table->model()->data(cell, Qt::ForegroundRole).value<QBrush>().color();
+        const QVariant cellBand = table->model()->data(cell, Qt::BackgroundRole);
+        const QImage shownTable = table->viewport()->grab().toImage();
+        const QRect rect = table->visualRect(cell);
+        const QColor behind = shownTable.pixelColor(rect.left() + 1, rect.top() + 1);
+        if (cellBand.isValid())
+            QCOMPARE(behind, cellBand.value<QBrush>().color());
+        else
+            QCOMPARE(behind, table->palette().color(QPalette::Base));
+        const double red = Contrast::ratio(ink, behind);
+        qInfo("%s: title link %s %.2f:1, notice %s%s %.2f:1, red figure %s on %s %.2f:1", qPrintable(stem),
+              qPrintable(link.ink.name()), link.ratio, qPrintable(notice.ink.name()),
+              qPrintable(band.isValid() ? QStringLiteral(" on ") + band.name() : QString()), notice.ratio,
+              qPrintable(ink.name()), qPrintable(behind.name()), red);
+        QVERIFY2(link.ratio >= 4.5, qPrintable(QString::number(link.ratio)));
+        // Links elsewhere (dialogs, message boxes) take the application's link colour.
+        const QPalette application = QApplication::palette();
+        QVERIFY(Contrast::ratio(application.color(QPalette::Link), application.color(QPalette::Window)) >=
+                4.5);
+        QVERIFY(Contrast::ratio(application.color(QPalette::LinkVisited),
+                                application.color(QPalette::Window)) >= 4.5);
+        QVERIFY2(notice.ratio >= 4.5, qPrintable(QString::number(notice.ratio)));
+        QVERIFY2(looksRed(ink), qPrintable(ink.name()));
+        QVERIFY2(red >= 4.5, qPrintable(QString::number(red)));
     }
 };
 

@@ -18,6 +18,9 @@ class TestCodeTable : public QObject
 private slots:
     void decodesByMarkOrContent_data();
     void decodesByMarkOrContent();
+    void decodeWithoutMarkReadsAsTheCodecs_data();
+    void decodeWithoutMarkReadsAsTheCodecs();
+    void decodeOfRandomBytesReadsAsTheCodecs();
     void loadsFromDevice();
     void unreadableDeviceGivesNoTable();
     void linesMatchStreamReading_data();
@@ -39,7 +42,88 @@ QByteArray encoded(const char *codec, const QString &text)
     return QTextCodec::codecForName(codec)->fromUnicode(text);
 }
 
+/// What the codecs make of bytes without a mark: UTF-8 when they are wholly valid UTF-8, else GB18030.
+QString codecReading(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString text =
+        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    return QTextCodec::codecForName("GB18030")->toUnicode(bytes);
+}
+
 } // namespace
+
+void TestCodeTable::decodeWithoutMarkReadsAsTheCodecs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii, longer than a word") << QByteArray("abcdefghijklmnop\tq\r\n");
+    QTest::newRow("two-byte") << QByteArray("\xC3\xA9t\xC3\xA9");
+    QTest::newRow("table line") << QStringLiteral("aaaa\t工\nb\t了了\n").toUtf8();
+    QTest::newRow("four-byte") << QStringLiteral("𠀀\t𪚥x").toUtf8();
+    QTest::newRow("mark in the middle") << QByteArray("a\xEF\xBB\xBF"
+                                                      "b");
+    QTest::newRow("nul bytes") << QByteArray("a\0b\0\xE5\xB7\xA5", 7);
+    QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBD");
+    QTest::newRow("beyond the largest") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("lead F5") << QByteArray("\xF5\x80\x80\x80");
+    QTest::newRow("overlong two-byte") << QByteArray("\xC0\xAF");
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF");
+    QTest::newRow("overlong four-byte") << QByteArray("\xF0\x80\x80\xAF");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("noncharacter FFFE") << QByteArray("a\xEF\xBF\xBE");
+    QTest::newRow("noncharacter FDD0") << QByteArray("\xEF\xB7\x90");
+    QTest::newRow("noncharacter 1FFFF") << QByteArray("\xF0\x9F\xBF\xBF");
+    QTest::newRow("cut at the end") << QByteArray("\xE5\xB7");
+    QTest::newRow("cut before ascii") << QByteArray("\xE5\xB7z");
+    QTest::newRow("lone continuation") << QByteArray("a\x80z");
+    QTest::newRow("gb18030 table") << encoded("GB18030", QStringLiteral("的\tr\n工人\twww\n"));
+}
+
+void TestCodeTable::decodeWithoutMarkReadsAsTheCodecs()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(CodeTableLoader::decode(bytes), codecReading(bytes));
+}
+
+void TestCodeTable::decodeOfRandomBytesReadsAsTheCodecs()
+{
+    // Pieces of table lines, valid and broken, strung together at random; the first eight are valid.
+    const QList<QByteArray> pieces = {
+        QByteArray("a"),
+        QByteArray("wqvb"),
+        QByteArray("\t"),
+        QByteArray("\n"),
+        QByteArray("\r\n"),
+        QStringLiteral("工").toUtf8(),
+        QStringLiteral("é").toUtf8(),
+        QStringLiteral("𠀀").toUtf8(),
+        QByteArray("\xE5"),
+        QByteArray("\xB7"),
+        QByteArray("\xF0\x9F"),
+        QByteArray("\xED\xBF\xBF"),
+        QByteArray("\xEF\xBF\xBF"),
+        QByteArray("\xC1\x81"),
+        QByteArray("\xFF"),
+    };
+    quint32 seed = 20261214;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    int plain = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        const int count = int(next() % 24);
+        // Most strings of valid pieces only, so that both readings are taken often.
+        const quint32 kinds = next() % 3 == 0 ? quint32(pieces.size()) : 8;
+        for (int i = 0; i < count; ++i)
+            bytes += pieces.at(int(next() % kinds));
+        const QString expected = codecReading(bytes);
+        plain += int(expected == QString::fromUtf8(bytes));
+        QCOMPARE(CodeTableLoader::decode(bytes), expected);
+    }
+    QVERIFY(plain > 1000 && plain < 2900);
+}
 
 void TestCodeTable::decodesByMarkOrContent_data()
 {

@@ -165,6 +165,14 @@ void TestImeTable::indexAgreesWithTheScanOnTheRealTable()
     // Every one-letter code, the largest answers.
     for (QChar c : letters)
         QCOMPARE(candidatesOf(*table, QString(c)), reference::queryCandidates(scan, QString(c)));
+    // The file read in place (mapped, decoded into the table's block) gives the same lines.
+    const auto mapped = ImeTable::loadFile(realTablePath());
+    QVERIFY(mapped);
+    QCOMPARE(mapped->size(), table->size());
+    for (int i = 0; i < table->size(); ++i) {
+        if (mapped->code(i) != table->code(i) || mapped->text(i) != table->text(i))
+            QFAIL(qPrintable(QStringLiteral("line %1 differs").arg(i)));
+    }
 }
 
 void TestImeTable::indexAgreesWithTheScanOnAwkwardTables()
@@ -179,10 +187,13 @@ void TestImeTable::indexAgreesWithTheScanOnAwkwardTables()
         // The scan's stream reads a lone CR as a line end; the table keeps it in the line.
         text.replace(QRegularExpression(QStringLiteral("\r(?!\n)")), QStringLiteral("x"));
         const auto table = ImeTable::fromText(text);
+        const QByteArray bytes = text.toUtf8();
+        const auto fromBytes = ImeTable::fromBytes(bytes.constData(), bytes.size());
         QString copy = text;
         QTextStream scan(&copy);
         for (const QString code : {"a", "b", "ab", "ba", "aa", "a;", ";", "abab", "bbb"}) {
-            if (candidatesOf(*table, code) != reference::queryCandidates(scan, code))
+            const QStringList expected = reference::queryCandidates(scan, code);
+            if (candidatesOf(*table, code) != expected || candidatesOf(*fromBytes, code) != expected)
                 QFAIL(qPrintable(QStringLiteral("table %1, code %2").arg(text.toHtmlEscaped(), code)));
         }
     }
