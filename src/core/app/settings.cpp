@@ -16,12 +16,6 @@ namespace
 
 const QString kGroup = QStringLiteral("AppConfig");
 
-// Keys that are read but never written: another edition of the radical practice owns them.
-bool isReadOnlyKey(const QString &key)
-{
-    return key == QLatin1String("Wro2") || key == QLatin1String("Sitem2");
-}
-
 template <typename T> T fromStored(const QVariant &value)
 {
     if constexpr (std::is_same_v<T, QString>)
@@ -116,12 +110,8 @@ bool Settings::load(const QString &path)
 
 bool Settings::save(const QString &path) const
 {
-    QSet<QString> writtenKeys;
     const QStringList names = keyNames();
-    for (const QString &name : names) {
-        if (!isReadOnlyKey(name))
-            writtenKeys.insert(name);
-    }
+    const QSet<QString> writtenKeys(names.cbegin(), names.cend());
     KeptLines kept = readKeptLines(path, writtenKeys);
 
     QByteArray out;
@@ -134,17 +124,7 @@ bool Settings::save(const QString &path) const
         out += IniFormat::escapedValue(IniFormat::valueText(value));
         out += '\n';
     };
-    auto keepLine = [&out, &kept](const QString &key) {
-        if (kept.ownGroupLines.contains(key)) {
-            out += kept.ownGroupLines.take(key) + '\n';
-            kept.ownGroupOrder.removeAll(key);
-        }
-    };
-#define MZ_SETTINGS_WRITE(type, key, def)                                                                    \
-    if (isReadOnlyKey(QStringLiteral(#key)))                                                                 \
-        keepLine(QStringLiteral(#key));                                                                      \
-    else                                                                                                     \
-        writeLine(#key, QVariant::fromValue<type>(key));
+#define MZ_SETTINGS_WRITE(type, key, def) writeLine(#key, QVariant::fromValue<type>(key));
     MZ_SETTINGS_TABLE(MZ_SETTINGS_WRITE)
 #undef MZ_SETTINGS_WRITE
     for (const QString &key : qAsConst(kept.ownGroupOrder))

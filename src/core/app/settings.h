@@ -195,8 +195,10 @@ struct Settings {
     /// Dheight, Gheight and Theight read as 0 become 6, 2 and 2 and Fwzs read as 0 becomes 100.
     bool load(const QString &path);
 
-    /// Writes every key but Wro2 and Sitem2 in table order, atomically, creating the folder.
-    /// Lines the program does not own (Wro2, Sitem2, unknown keys, other groups) are kept as they stand.
+    /// Writes every key in table order, atomically, creating the folder. Lines the program does not
+    /// own (unknown keys, other groups) are kept as they stand. Wro2 and Sitem2 (the 98 edition's
+    /// radical practice) are written like the rest: kept as they stood, that edition's progress was
+    /// lost at every start.
     bool save(const QString &path) const;
 
     /// The key names in file order.

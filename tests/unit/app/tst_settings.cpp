@@ -34,7 +34,7 @@ private:
     }
 
 private slots:
-    void savesEveryKeyButTwoInTableOrder()
+    void savesEveryKeyInTableOrder()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("CONFIG/settings.ini"));
@@ -42,11 +42,9 @@ private slots:
 
         const QByteArray text = readFile(path);
         QVERIFY(text.startsWith("[AppConfig]\n"));
-        QStringList expected = Settings::keyNames();
-        expected.removeAll(QStringLiteral("Wro2"));
-        expected.removeAll(QStringLiteral("Sitem2"));
+        const QStringList expected = Settings::keyNames();
         QCOMPARE(keysInFile(text), expected);
-        QVERIFY(expected.size() >= 151); // the 153 keys of the table and any appended later
+        QVERIFY(expected.size() >= 153); // the 153 keys of the table and any appended later
 
         // A few neighbours the file order puts in unexpected places.
         const QStringList all = Settings::keyNames();
@@ -170,25 +168,41 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
-        writeFile(path, "[AppConfig]\nWro2=a.png|b.png|\nSitem2=\"x,y\"\nLegacyKey=1\nFanye=20\n"
+        writeFile(path, "[AppConfig]\nLegacyKey=\"x,y\"\nFanye=20\n"
                         "\n[Other]\nkey=value\n");
         Settings values;
         QVERIFY(values.load(path));
-        QCOMPARE(values.Wro2, QStringLiteral("a.png|b.png|"));
-        QCOMPARE(values.Sitem2, QStringLiteral("x,y"));
-        values.Wro2 = QStringLiteral("changed in memory");
         values.Fanye = 30;
         QVERIFY(values.save(path));
 
         const QByteArray text = readFile(path);
-        QVERIFY(text.contains("\nWro2=a.png|b.png|\n"));
-        QVERIFY(text.contains("\nSitem2=\"x,y\"\n"));
-        QVERIFY(text.contains("\nLegacyKey=1\n"));
+        QVERIFY(text.contains("\nLegacyKey=\"x,y\"\n"));
         QVERIFY(text.contains("\n[Other]\nkey=value\n"));
         QVERIFY(text.contains("\nFanye=30\n"));
         QCOMPARE(text.count("Fanye="), 1);
-        // The kept lines stay at their place in the table order.
-        const QStringList keys = keysInFile(text);
+    }
+
+    // The 98 edition's radical practice state was once read but never written, so its progress was
+    // lost at every start: it is saved in its place like the 86 edition's.
+    void secondEditionPracticeStateIsSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeFile(path, "[AppConfig]\nWro2=a.png|b.png|\nSitem2=\"x,y\"\n");
+        Settings values;
+        QVERIFY(values.load(path));
+        QCOMPARE(values.Wro2, QStringLiteral("a.png|b.png|"));
+        QCOMPARE(values.Sitem2, QStringLiteral("x,y"));
+        values.Wro2 = QStringLiteral("q木.png|");
+        values.Sitem2 = QStringLiteral("a1.png|a2.png|");
+        QVERIFY(values.save(path));
+
+        Settings read;
+        QVERIFY(read.load(path));
+        QCOMPARE(read.Wro2, QStringLiteral("q木.png|"));
+        QCOMPARE(read.Sitem2, QStringLiteral("a1.png|a2.png|"));
+        const QStringList keys = keysInFile(readFile(path));
+        QCOMPARE(keys.count(QStringLiteral("Wro2")), 1);
         QCOMPARE(keys.indexOf(QStringLiteral("Wro2")), keys.indexOf(QStringLiteral("Wro")) + 1);
         QCOMPARE(keys.indexOf(QStringLiteral("Sitem2")), keys.indexOf(QStringLiteral("Sitem")) + 1);
     }
@@ -203,7 +217,7 @@ private slots:
         QTest::newRow("repeated kept key")
             << QByteArray("[AppConfig]\nSitem2=3\nSitem2=4\n") << QString() << QString();
         QTest::newRow("kept key in a second group header")
-            << QByteArray("[General]\na=1\n[AppConfig]\nWro2=3\n[x]\ny=2\n[AppConfig]\nWro2=4\n")
+            << QByteArray("[General]\na=1\n[AppConfig]\nOld=3\n[x]\ny=2\n[AppConfig]\nOld=4\n")
             << QStringLiteral("x/y") << QStringLiteral("2");
         QTest::newRow("quote in a header runs to the next quote")
             << QByteArray("[General\"\na=1\n[AppConfig]\nSitem2=3\nFanye=300\n") << QString() << QString();
