@@ -1,5 +1,6 @@
 // Code table services on the real generated table: a text load (phrase marking with its fresh colouring
 // and the theoretical code length), the per-key colouring of a page, and the memory of a parsed table.
+#include "benchdata.h"
 #include "ratioreporter.h"
 
 #include "../tests/unit/codetable/referencecodetable.h"
@@ -20,29 +21,12 @@
 namespace
 {
 
-QString dataDir()
-{
-    return QStringLiteral(MZ_BINARY_DIR "/data");
-}
+using BenchData::articleText;
+using BenchData::dataDir;
 
 QString tablePath()
 {
     return dataDir() + QStringLiteral("/编码文件/86.txt");
-}
-
-/// The articles one after the other, cut to length characters.
-QString articleText(int length)
-{
-    QString text;
-    QDir dir(dataDir() + QStringLiteral("/文章"));
-    for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += CodeTableLoader::decode(file.readAll()).simplified().remove(QLatin1Char(' '));
-        if (text.size() >= length)
-            break;
-    }
-    return text.left(length);
 }
 
 const std::shared_ptr<const CodeTable> &table()

@@ -1,5 +1,6 @@
 // What the key log and the session's history and diagnosis cost: per keystroke on the typing path, and
 // once per session for the diagnosis of a 10,000-character text.
+#include "benchdata.h"
 #include "ratioreporter.h"
 
 #include "core/codetable/codetablecache.h"
@@ -22,25 +23,8 @@
 namespace
 {
 
-QString dataDir()
-{
-    return QStringLiteral(MZ_BINARY_DIR "/data");
-}
-
-/// The articles one after the other, cut to length characters.
-QString articleText(int length)
-{
-    QString text;
-    QDir dir(dataDir() + QStringLiteral("/文章"));
-    for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += CodeTableLoader::decode(file.readAll()).simplified().remove(QLatin1Char(' '));
-        if (text.size() >= length)
-            break;
-    }
-    return text.left(length);
-}
+using BenchData::articleText;
+using BenchData::dataDir;
 
 class IdleScheduler : public Scheduler
 {

@@ -2,6 +2,7 @@
 // metric selector, empty histories, and exporting with its failure message.
 #include "core/history/practicehistory.h"
 #include "fakes/fakemessageboxes.h"
+#include "fakes/sessionrecords.h"
 #include "gui/history/statisticswindow.h"
 
 #include <QComboBox>
@@ -23,17 +24,7 @@ const QDate kToday(2026, 3, 7);
 SessionRecord session(const QDateTime &at, double speed, double keystrokes, double codeLength, int characters,
                       double seconds, const QString &title)
 {
-    SessionRecord s;
-    s.finishedAt = at;
-    s.speed = speed;
-    s.keystrokes = keystrokes;
-    s.codeLength = codeLength;
-    s.characters = characters;
-    s.textLength = characters;
-    s.seconds = seconds;
-    s.title = title;
-    s.resultLine = title + QStringLiteral(" 速度") + QString::number(speed);
-    return s;
+    return madeUpSession(at, speed, keystrokes, codeLength, characters, seconds, title);
 }
 
 // Five sessions on four days, one of them last year; 万字 counted no keys (码长 0).

@@ -3,9 +3,12 @@
 #include "core/app/settingsstore.h"
 #include "core/app/typingrecords.h"
 #include "core/codetable/codetableservice.h"
+#include "core/diagnosis/diagnosisservice.h"
+#include "core/history/drilltrainer.h"
 #include "core/history/historyrecorder.h"
 #include "core/online/competitionservice.h"
 #include "core/online/onlinetexts.h"
+#include "core/online/voicetyping.h"
 #include "core/session/resulttable.h"
 #include "core/session/typingsession.h"
 #include "gui/main/frmmain.h"
@@ -43,6 +46,9 @@ const QHash<QString, QString> kUnreceived = {
      QStringLiteral("the completion reaches the window through the session hooks; tests wait for it")},
     {QStringLiteral("TypingSession::updateChartInfoSignal"),
      QStringLiteral("received by the chart window while one is open")},
+    {QStringLiteral("DrillTrainer::scheduleChanged"),
+     QStringLiteral(
+         "no window shows the schedule; 薄弱字词练习 reads it afresh when chosen; tests wait for it")},
 };
 
 } // namespace
@@ -66,7 +72,10 @@ class TestMainWindowWiring : public QObject
                 &window->session()->resultTable(),
                 window->codeTable(),
                 window->findChild<OnlineTexts *>(),
-                window->findChild<CompetitionService *>()};
+                window->findChild<CompetitionService *>(),
+                window->findChild<DiagnosisService *>(),
+                window->findChild<DrillTrainer *>(),
+                window->findChild<VoiceTyping *>()};
     }
 
 private slots:

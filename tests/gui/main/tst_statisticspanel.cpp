@@ -5,6 +5,7 @@
 #include "core/history/historyrecorder.h"
 #include "core/history/practicehistory.h"
 #include "core/session/typingsession.h"
+#include "fakes/sessionrecords.h"
 #include "fakes/sessionrig.h"
 #include "gui/history/statisticswindow.h"
 #include "gui/main/frmmain.h"
@@ -29,16 +30,7 @@ const QString kPoem = QStringLiteral("春眠不觉晓");
 
 SessionRecord session(const QDateTime &at, double speed, int characters, const QString &title)
 {
-    SessionRecord s;
-    s.finishedAt = at;
-    s.speed = speed;
-    s.keystrokes = 5;
-    s.codeLength = 2.5;
-    s.characters = characters;
-    s.textLength = characters;
-    s.seconds = characters * 60.0 / speed;
-    s.title = title;
-    return s;
+    return madeUpSession(at, speed, 5, 2.5, characters, characters * 60.0 / speed, title);
 }
 
 } // namespace

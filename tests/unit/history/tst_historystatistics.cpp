@@ -3,6 +3,7 @@
 #include "core/history/historyperiod.h"
 #include "core/history/historystatistics.h"
 #include "core/history/practicehistory.h"
+#include "fakes/sessionrecords.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,16 +14,7 @@ namespace
 SessionRecord session(const QDateTime &at, double speed, double keystrokes, double codeLength, int characters,
                       double seconds, const QString &title)
 {
-    SessionRecord s;
-    s.finishedAt = at;
-    s.speed = speed;
-    s.keystrokes = keystrokes;
-    s.codeLength = codeLength;
-    s.characters = characters;
-    s.textLength = characters;
-    s.seconds = seconds;
-    s.title = title;
-    return s;
+    return madeUpSession(at, speed, keystrokes, codeLength, characters, seconds, title);
 }
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0)
