@@ -107,11 +107,10 @@ UserAccount AccountStore::sessionUser(const QString &token, bool *dateDue)
                                                 "WHERE token_hash = ? AND tokens.last_used_at >= ?");
     UserAccount user;
     qint64 used = 0;
-    Sql::each(db, query, {Credentials::tokenDigest(token), now - m_tokenLifetimeSecs},
-              [&](const QSqlQuery &q) {
-                  used = q.value(0).toLongLong();
-                  user = UserAccount::fromQuery(q, 1);
-              });
+    Sql::each(db, query, {Credentials::tokenDigest(token), now - m_tokenLifetimeSecs}, [&](const SqlRow &q) {
+        used = q.value(0).toLongLong();
+        user = UserAccount::fromRow(q, 1);
+    });
     // Moving the date on once an hour is precise enough and spares a write per request.
     *dateDue = user.isValid() && now - used >= 3600;
     return user;

@@ -1,25 +1,38 @@
 #include "database.h"
 
 #include "serviceconfig.h"
+#include "sqlitestatement.h"
 #include "sqlitewriter.h"
 
 #include <QHash>
 #include <QSharedPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <sqlite3.h>
+#include <unordered_map>
 
 namespace
 {
 std::atomic<quint64> nextDatabaseId{1};
-}
+} // namespace
+
+/// SQLite's own statements kept on one SQLite connection. Shared with the Database, which
+/// finalizes them before it closes a connection of a thread still running (SQLite does not close
+/// a connection that has statements left).
+struct KeptSqlite {
+    sqlite3 *handle = nullptr; ///< the connection they were prepared on
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+};
 
 /// One connection of the current thread and the statements prepared on it.
 struct ThreadConnection {
     Database *database = nullptr;
     QString name;
     QHash<QString, QSharedPointer<QSqlQuery>> statements;
+    std::shared_ptr<KeptSqlite> sqlite; ///< null on PostgreSQL
 };
 
 /// The connections opened by the current thread, by database instance; removed at thread end.
@@ -29,6 +42,8 @@ struct ThreadConnections {
     {
         for (ThreadConnection &entry : byDatabase) {
             entry.statements.clear(); // before their connection goes
+            if (entry.sqlite)
+                entry.sqlite->statements.clear();
             {
                 QSqlDatabase db = QSqlDatabase::database(entry.name, false);
                 db.close();
@@ -72,11 +87,14 @@ QSqlDatabase Database::connection()
     }
     const QString name =
         QStringLiteral("mz%1-thread%2").arg(m_id).arg(quintptr(QThread::currentThreadId()), 0, 16);
+    std::shared_ptr<KeptSqlite> sqlite = isPostgres() ? nullptr : std::make_shared<KeptSqlite>();
     {
         QMutexLocker lock(&m_mutex);
         m_names.insert(name);
+        if (sqlite)
+            m_sqliteStatements.insert(name, sqlite);
     }
-    threadConnections.byDatabase.insert(m_id, ThreadConnection{this, name, {}});
+    threadConnections.byDatabase.insert(m_id, ThreadConnection{this, name, {}, sqlite});
     return open(name);
 }
 
@@ -130,6 +148,7 @@ void Database::forget(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     m_names.remove(name);
+    m_sqliteStatements.remove(name);
 }
 
 QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
@@ -153,6 +172,48 @@ QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
             }
         }
         return q.data();
+    }
+    return nullptr;
+}
+
+sqlite3 *Database::sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.driver() || db.driverName() != QLatin1String("QSQLITE"))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+SqliteStatement *Database::sqliteStatement(const QSqlDatabase &db, const QString &sql)
+{
+    const QString name = db.connectionName();
+    for (ThreadConnection &entry : threadConnections.byDatabase) {
+        if (entry.name != name)
+            continue;
+        if (!entry.sqlite)
+            return nullptr;
+        KeptSqlite &kept = *entry.sqlite;
+        sqlite3 *handle = sqliteHandle(db);
+        if (!handle)
+            return nullptr;
+        if (kept.handle != handle) {
+            // Opened again since: what was prepared belongs to the connection before.
+            kept.statements.clear();
+            kept.handle = handle;
+        }
+        auto found = kept.statements.find(sql);
+        if (found != kept.statements.end())
+            return found->second.get();
+        // The same bound as the Qt statements: the service's own texts are a bounded set.
+        if (kept.statements.size() >= 512)
+            kept.statements.clear();
+        QString error;
+        std::unique_ptr<SqliteStatement> prepared = SqliteStatement::prepare(handle, sql, &error);
+        if (!prepared)
+            return nullptr; // the caller's fallback reports why
+        return kept.statements.emplace(sql, std::move(prepared)).first->second.get();
     }
     return nullptr;
 }
@@ -222,11 +283,15 @@ void Database::removeConnections()
 
     threadConnections.byDatabase.remove(m_id);
     QSet<QString> names;
+    QHash<QString, std::shared_ptr<KeptSqlite>> sqliteStatements;
     {
         QMutexLocker lock(&m_mutex);
         names.swap(m_names);
+        sqliteStatements.swap(m_sqliteStatements);
     }
     for (const QString &name : qAsConst(names)) {
+        if (const auto kept = sqliteStatements.value(name))
+            kept->statements.clear();
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();

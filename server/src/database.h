@@ -1,6 +1,7 @@
 // Storage connections: one Qt SQL connection per thread, SQLite or PostgreSQL through one code path.
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
@@ -10,7 +11,10 @@
 #include <memory>
 
 class ServiceConfig;
+class SqliteStatement;
 class SqliteWriter;
+struct KeptSqlite;
+struct sqlite3;
 
 /// Hands every thread its own connection (Qt SQL connections must stay in the thread that
 /// opened them). The connection is named after the database instance and the thread, cached
@@ -45,6 +49,11 @@ public:
     /// and released again; null when `db` is not this thread's connection of a Database or the
     /// statement does not prepare. The caller finishes it before the next use.
     static QSqlQuery *statement(const QSqlDatabase &db, const QString &sql);
+    /// The SQLite handle of `db`; null when it is not an open SQLite connection.
+    static sqlite3 *sqliteHandle(const QSqlDatabase &db);
+    /// Like `statement`, SQLite's own statement for `sql`, when `db` is an SQLite connection of
+    /// this thread; null otherwise or when it does not prepare.
+    static SqliteStatement *sqliteStatement(const QSqlDatabase &db, const QString &sql);
     /// The writer of the Database whose connection on this thread is `db` (started on first use),
     /// when that is an SQLite database; null otherwise.
     static SqliteWriter *writer(const QSqlDatabase &db);
@@ -63,6 +72,7 @@ private:
     const QString m_postgresOptions;
     mutable QMutex m_mutex;
     QSet<QString> m_names;
+    QHash<QString, std::shared_ptr<KeptSqlite>> m_sqliteStatements; ///< by connection name
     QString m_lastError;
     std::unique_ptr<SqliteWriter> m_writer; ///< under m_mutex
 };

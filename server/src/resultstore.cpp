@@ -66,7 +66,7 @@ QVariantList resultValues(const ResultEntry &e, qint64 now)
             now};
 }
 
-ResultEntry entryFrom(const QSqlQuery &q, const Columns &c)
+ResultEntry entryFrom(const SqlRow &q, const Columns &c)
 {
     ResultEntry e;
     e.userId = q.value(c.userId).toLongLong();
@@ -124,7 +124,7 @@ QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 compe
                        "WHERE b.competition_id = ? AND b.text_title = ? "
                        "ORDER BY b.speed DESC, b.result_id ASC LIMIT ?"),
         {competitionId > 0 ? competitionId : 0, competitionId > 0 ? QString() : textTitle, qMax(0, limit)},
-        [&](const QSqlQuery &q) {
+        [&](const SqlRow &q) {
             if (!columns)
                 columns = std::make_unique<Columns>(q.record());
             out.append(entryFrom(q, *columns));

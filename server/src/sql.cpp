@@ -1,6 +1,7 @@
 #include "sql.h"
 
 #include "database.h"
+#include "sqlitestatement.h"
 #include "sqlitewriter.h"
 
 #include <QSqlError>
@@ -21,25 +22,26 @@ bool isWrite(const QString &sql)
 
 namespace
 {
+/// A value as it is stored: a null text as an empty one (a null QString would bind as SQL NULL),
+/// and no NUL in a text (PostgreSQL cannot hold one, its driver cuts the statement there, and no
+/// text we keep means anything by one: both back ends store the text without them).
+QVariant storable(const QVariant &v)
+{
+    if (v.userType() != QMetaType::QString)
+        return v;
+    QString text = v.toString();
+    if (text.isNull())
+        text = QLatin1String("");
+    if (text.contains(QChar(0)))
+        text.remove(QChar(0));
+    return text;
+}
+
 /// Binds `values` in order to a prepared query and runs it; logs and returns false on error.
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        if (v.userType() != QMetaType::QString) {
-            q.bindValue(i, v);
-            continue;
-        }
-        QString text = v.toString();
-        // A null QString would bind as SQL NULL; texts are stored as empty strings instead.
-        if (text.isNull())
-            text = QLatin1String("");
-        // PostgreSQL cannot hold a NUL in text (its driver cuts the statement there), and no text
-        // we keep means anything by one: both back ends store the text without them.
-        if (text.contains(QChar(0)))
-            text.remove(QChar(0));
-        q.bindValue(i, text);
-    }
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, storable(values.at(i)));
     if (!q.exec()) {
         qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
         return false;
@@ -47,11 +49,41 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return true;
 }
 
-/// Runs `sql` on the thread's kept statement (or a new query when there is none), hands it to
-/// `read` and finishes it, which ends its read or write transaction.
+/// A run query as the readers below see it, whichever way it ran.
+struct QtRun {
+    QSqlQuery &q;
+    bool next() { return q.next(); }
+    SqlRow row() const { return SqlRow(q); }
+    int changes() const { return q.numRowsAffected(); }
+};
+struct SqliteRun {
+    SqliteStatement &s;
+    bool next() { return s.next(); }
+    SqlRow row() const { return SqlRow(s); }
+    int changes() const { return s.changes(); }
+};
+
+/// Runs `sql` on the thread's kept statement (or a new query when there is none), hands the run
+/// to `read` and finishes it, which ends its read or write transaction. On SQLite the kept
+/// statement is SQLite's own.
 template <class Read>
 void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
 {
+    if (SqliteStatement *native = Database::sqliteStatement(db, sql)) {
+        QVariantList bound;
+        bound.reserve(values.size());
+        for (const QVariant &v : values)
+            bound.append(storable(v));
+        QString error;
+        if (native->run(bound, &error)) {
+            SqliteRun ran{*native};
+            read(ran);
+        } else {
+            qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
+        }
+        native->finish();
+        return;
+    }
     QSqlQuery *kept = Database::statement(db, sql);
     QSqlQuery own(db);
     if (!kept && !own.prepare(sql)) {
@@ -59,8 +91,10 @@ void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, R
         return;
     }
     QSqlQuery &q = kept ? *kept : own;
-    if (run(q, sql, values))
-        read(q);
+    if (run(q, sql, values)) {
+        QtRun ran{q};
+        read(ran);
+    }
     q.finish();
 }
 
@@ -89,13 +123,13 @@ bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
 }
 
 bool Sql::each(QSqlDatabase &db, const QString &sql, const QVariantList &values,
-               const std::function<void(const QSqlQuery &)> &row)
+               const std::function<void(const SqlRow &)> &row)
 {
     bool ran = false;
-    runKept(db, sql, values, [&](QSqlQuery &q) {
+    runKept(db, sql, values, [&](auto &q) {
         ran = true;
         while (q.next())
-            row(q);
+            row(q.row());
     });
     return ran;
 }
@@ -103,9 +137,9 @@ bool Sql::each(QSqlDatabase &db, const QString &sql, const QVariantList &values,
 QSqlRecord Sql::one(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlRecord r;
-    auto read = [&r](QSqlQuery &q) {
+    auto read = [&r](auto &q) {
         if (q.next())
-            r = q.record();
+            r = q.row().record();
     };
     if (!isWrite(sql))
         runKept(db, sql, values, read);
@@ -118,9 +152,9 @@ QVariant Sql::scalar(QSqlDatabase &db, const QString &sql, const QVariantList &v
                      const QVariant &fallback)
 {
     QVariant v = fallback;
-    auto read = [&v](QSqlQuery &q) {
+    auto read = [&v](auto &q) {
         if (q.next())
-            v = q.value(0);
+            v = q.row().value(0);
     };
     if (!isWrite(sql))
         runKept(db, sql, values, read);
@@ -132,7 +166,7 @@ QVariant Sql::scalar(QSqlDatabase &db, const QString &sql, const QVariantList &v
 int Sql::change(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     int changed = -1;
-    if (!runWrite(db, sql, values, [&changed](QSqlQuery &q) { changed = q.numRowsAffected(); }))
+    if (!runWrite(db, sql, values, [&changed](auto &q) { changed = q.changes(); }))
         changed = -1;
     return changed;
 }

@@ -1,6 +1,8 @@
 // Small helpers around QSqlQuery: bind positional values, run, read one row.
 #pragma once
 
+#include "sqlrow.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,7 +24,7 @@ public:
     /// Runs a read on the thread's kept statement for `sql` (prepared once per connection) and
     /// calls `row` for each row; false on error.
     static bool each(QSqlDatabase &db, const QString &sql, const QVariantList &values,
-                     const std::function<void(const QSqlQuery &)> &row);
+                     const std::function<void(const SqlRow &)> &row);
     /// The first row of a query, or an empty record when there is none or it failed.
     static QSqlRecord one(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     /// The first column of the first row, or `fallback`.

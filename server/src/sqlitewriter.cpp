@@ -1,23 +1,15 @@
 #include "sqlitewriter.h"
 
 #include "database.h"
+#include "sqlitecheckpointer.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
+#include <set>
 #include <sqlite3.h>
 
 namespace
 {
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 /// Runs one of the few statements every batch runs, kept prepared with the connection.
 bool execute(QSqlDatabase &db, const char *statement)
@@ -37,6 +29,8 @@ constexpr size_t batchLimit = 64;
 
 SqliteWriter::SqliteWriter(Database &database)
     : m_database(database)
+    , m_checkpointer(std::make_unique<SqliteCheckpointer>(database))
+    , m_arriving(std::make_shared<std::condition_variable>())
     , m_thread([this] { loop(); })
 {
 }
@@ -49,11 +43,12 @@ SqliteWriter::~SqliteWriter()
     }
     m_wake.notify_all();
     m_thread.join();
+    m_checkpointer.reset();
 }
 
 bool SqliteWriter::autocommits(const QSqlDatabase &db)
 {
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = Database::sqliteHandle(db);
     return handle && sqlite3_get_autocommit(handle);
 }
 
@@ -66,10 +61,12 @@ bool SqliteWriter::run(const Work &work)
     Job job;
     job.work = &work;
     std::unique_lock<std::mutex> lock(m_mutex);
+    job.finished = m_arriving;
     m_pending.push_back(&job);
     if (m_idle)
         m_wake.notify_one();
-    job.finished.wait(lock, [&job] { return job.done; });
+    const Signal finished = job.finished; // the job may be gone once done is set
+    finished->wait(lock, [&job] { return job.done; });
     return job.committed;
 }
 
@@ -87,19 +84,44 @@ void SqliteWriter::loop()
             batch.push_back(m_pending.front());
             m_pending.pop_front();
         }
+        // Those who come from now on wait for a later batch. (Jobs left over past the limit keep
+        // the signal they came with, and are woken, see they are not done, and wait again.)
+        if (m_pending.empty())
+            m_arriving = std::make_shared<std::condition_variable>();
         lock.unlock();
         runBatch(batch);
         lock.lock();
+        std::set<Signal> toWake;
         for (Job *job : batch) {
+            toWake.insert(job->finished);
             job->done = true;
-            job->finished.notify_one();
         }
+        // Woken after the lock is let go, so that they do not wake only to wait for it.
+        lock.unlock();
+        for (const Signal &s : toWake)
+            s->notify_all();
+        lock.lock();
     }
+}
+
+int SqliteWriter::committed(void *writer, sqlite3 *db, const char *name, int pages)
+{
+    if (pages >= ownCheckpointPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= checkpointPages)
+        static_cast<SqliteWriter *>(writer)->m_checkpointer->request();
+    return SQLITE_OK;
 }
 
 void SqliteWriter::runBatch(const std::vector<Job *> &batch)
 {
     QSqlDatabase db = m_database.connection();
+    sqlite3 *handle = Database::sqliteHandle(db);
+    if (handle && handle != m_hooked) {
+        // In place of SQLite's own checkpoint in the commit.
+        sqlite3_wal_hook(handle, &SqliteWriter::committed, this);
+        m_hooked = handle;
+    }
     size_t next = 0;
     while (next < batch.size()) {
         // IMMEDIATE takes the write lock at once (waiting for another process's writer), so no

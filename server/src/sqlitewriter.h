@@ -5,17 +5,20 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 class Database;
+class SqliteCheckpointer;
+struct sqlite3;
 
 /// SQLite commits one transaction at a time, and a commit costs far more than the insert in it
 /// (every page written again to the log, the log's index updated, locks taken and released);
 /// separate writers also make each other sleep and retry. So the service's single-statement
 /// writes are handed to this thread, which runs those that arrive together in one transaction.
 /// A caller returns only once its transaction has committed, so an accepted write is as durable
-/// as before.
+/// as before. The log is copied back into the database file beside it (`SqliteCheckpointer`).
 class SqliteWriter
 {
 public:
@@ -35,22 +38,34 @@ public:
     /// commit by itself).
     static bool autocommits(const QSqlDatabase &db);
 
+    /// The log's length in pages from which a checkpoint is asked for beside the writer, and
+    /// from which the writer checkpoints itself (when the checkpoints beside it fall behind).
+    static constexpr int checkpointPages = 1000;
+    static constexpr int ownCheckpointPages = 20000;
+
 private:
+    /// Woken once for all the callers that wait on it. The callers of one batch share one, so
+    /// that a finished batch wakes its callers with one call and no one else.
+    using Signal = std::shared_ptr<std::condition_variable>;
     struct Job {
         const Work *work = nullptr;
         bool committed = false;
         bool done = false;
-        /// Its own, so that a finished batch wakes only its callers and not every one waiting.
-        std::condition_variable finished;
+        Signal finished;
     };
     void loop();
     /// Runs a batch in as few transactions as possible; marks each job's outcome.
     void runBatch(const std::vector<Job *> &batch);
+    /// Called by SQLite after each commit with the log's length.
+    static int committed(void *writer, sqlite3 *db, const char *name, int pages);
 
     Database &m_database;
+    std::unique_ptr<SqliteCheckpointer> m_checkpointer;
+    sqlite3 *m_hooked = nullptr; ///< the connection whose commits report to `committed`
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job *> m_pending;
+    Signal m_arriving;   ///< the signal of the jobs that arrive now
     bool m_idle = false; ///< the writer waits for work: only then does a new job need to wake it
     bool m_stopping = false;
     std::thread m_thread;

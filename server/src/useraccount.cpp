@@ -37,7 +37,7 @@ QString UserAccount::columns(const QString &table)
     return names.join(QStringLiteral(", "));
 }
 
-UserAccount UserAccount::fromQuery(const QSqlQuery &q, int first)
+UserAccount UserAccount::fromRow(const SqlRow &q, int first)
 {
     UserAccount u;
     int i = first;

@@ -1,7 +1,8 @@
 // One account as stored.
 #pragma once
 
-#include <QSqlQuery>
+#include "sqlrow.h"
+
 #include <QSqlRecord>
 #include <QString>
 
@@ -36,11 +37,11 @@ public:
     bool isValid() const { return id > 0; }
     /// Reads the columns of the `users` table; an empty record gives an invalid account.
     static UserAccount fromRecord(const QSqlRecord &r);
-    /// The columns of the `users` table that fromQuery() reads, in its order, each named with
+    /// The columns of the `users` table that fromRow() reads, in its order, each named with
     /// `table` (the table's name or alias in the query).
     static QString columns(const QString &table);
-    /// Reads the current row of `q`, whose columns from `first` on are columns(). By position:
-    /// a look-up by name compares every column name of a record built for the purpose, which
-    /// cost more than the query itself on a request that checks a session.
-    static UserAccount fromQuery(const QSqlQuery &q, int first = 0);
+    /// Reads `row`, whose columns from `first` on are columns(). By position: a look-up by name
+    /// compares every column name of a record built for the purpose, which cost more than the
+    /// query itself on a request that checks a session.
+    static UserAccount fromRow(const SqlRow &row, int first = 0);
 };
