@@ -120,6 +120,9 @@ void SqliteWriter::runBatch(const std::vector<Job *> &batch)
     if (handle && handle != m_hooked) {
         // In place of SQLite's own checkpoint in the commit.
         sqlite3_wal_hook(handle, &SqliteWriter::committed, this);
+        // A log that grew long under a burst is cut back when it starts over.
+        const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(ownCheckpointPages * 4096);
+        sqlite3_exec(handle, limit.constData(), nullptr, nullptr, nullptr);
         m_hooked = handle;
     }
     size_t next = 0;

@@ -39,9 +39,12 @@ public:
     static bool autocommits(const QSqlDatabase &db);
 
     /// The log's length in pages from which a checkpoint is asked for beside the writer, and
-    /// from which the writer checkpoints itself (when the checkpoints beside it fall behind).
+    /// from which the writer checkpoints itself. A checkpoint beside a busy writer never catches
+    /// up with the last commit, and the log starts over only after one that did; the writer's own
+    /// copies what is left (little, the pages before were copied beside it) and lets it start
+    /// over, so the log stays within about `ownCheckpointPages`.
     static constexpr int checkpointPages = 1000;
-    static constexpr int ownCheckpointPages = 20000;
+    static constexpr int ownCheckpointPages = 4000;
 
 private:
     /// Woken once for all the callers that wait on it. The callers of one batch share one, so

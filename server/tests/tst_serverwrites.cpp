@@ -3,8 +3,12 @@
 #include "database.h"
 #include "serviceconfig.h"
 #include "sql.h"
+#include "sqlitewriter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -23,6 +27,10 @@ private slots:
     void explicitTransactionsStayTheCallers();
     void oneCommitIsWhole_data();
     void oneCommitIsWhole();
+    void valuesReadAsQtReadsThem_data();
+    void valuesReadAsQtReadsThem();
+    void logIsCopiedBackBesideTheWriter();
+    void everyConnectionIsClosed();
 
 private:
     qint64 rows()
@@ -192,6 +200,122 @@ void tst_ServerWrites::oneCommitIsWhole()
     // Of the units that insert a shared name, one per name is kept.
     QCOMPARE(committed.load(), threads * perThread - undone - sharedNames * (threads - 1));
     QCOMPARE(rows(), qint64(2 * committed.load()));
+}
+
+void tst_ServerWrites::valuesReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); ///< what a read gives back
+    QTest::newRow("int") << QVariant(42) << QVariant(qint64(42));
+    QTest::newRow("large integer") << QVariant(qint64(1) << 53) << QVariant(qint64(1) << 53);
+    QTest::newRow("negative uint") << QVariant(uint(4000000000u)) << QVariant(qint64(4000000000LL));
+    QTest::newRow("bool") << QVariant(true) << QVariant(qint64(1));
+    QTest::newRow("real") << QVariant(61.25) << QVariant(61.25);
+    QTest::newRow("text") << QVariant(QStringLiteral("岳阳楼记 🀄")) << QVariant(QStringLiteral("岳阳楼记 🀄"));
+    QTest::newRow("empty text") << QVariant(QLatin1String("")) << QVariant(QLatin1String(""));
+    QTest::newRow("null text is stored empty") << QVariant(QString()) << QVariant(QLatin1String(""));
+    QTest::newRow("NUL in text is left out")
+        << QVariant(QStringLiteral("a\0b")) << QVariant(QStringLiteral("ab"));
+    QTest::newRow("null number is NULL") << QVariant(QVariant::LongLong) << QVariant(QVariant::String);
+    QTest::newRow("bytes") << QVariant(QByteArray("\x01\x00\xff", 3))
+                           << QVariant(QByteArray("\x01\x00\xff", 3));
+}
+
+// A value written and read back through the kept statements is what Qt's own SQLite driver reads
+// from the same row (type and value), and a row read whole names its columns as Qt does.
+void tst_ServerWrites::valuesReadAsQtReadsThem()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    QSqlDatabase db = m_database->connection();
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS anything (id INTEGER PRIMARY KEY, v)")));
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM anything")));
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO anything (id, v) VALUES (1, ?)"), {value}), 1);
+
+    const QVariant kept = Sql::scalar(db, QStringLiteral("SELECT v FROM anything WHERE id = ?"), {1});
+    QVERIFY(q.exec(QStringLiteral("SELECT v FROM anything WHERE id = 1")) && q.next());
+    const QVariant qt = q.value(0);
+    q.finish();
+    QCOMPARE(qt.userType(), stored.userType());
+    QCOMPARE(qt.isNull(), stored.isNull());
+    QCOMPARE(qt, stored);
+    QCOMPARE(kept.userType(), qt.userType());
+    QCOMPARE(kept.isNull(), qt.isNull());
+    QCOMPARE(kept, qt);
+
+    const QSqlRecord row = Sql::one(db, QStringLiteral("SELECT id AS number, v AS value FROM anything"));
+    QCOMPARE(row.count(), 2);
+    QCOMPARE(row.fieldName(0), QStringLiteral("number"));
+    QCOMPARE(row.value(QStringLiteral("number")), QVariant(qint64(1)));
+    QCOMPARE(row.value(QStringLiteral("value")), qt);
+}
+
+// A long log is copied back into the database file by the checkpointer, before the length at
+// which the writer does it inside a commit; under a longer stream of writes the log stays short.
+void tst_ServerWrites::logIsCopiedBackBesideTheWriter()
+{
+    const QString file = m_dir.filePath(QStringLiteral("writes.sqlite"));
+    const QString log = file + QStringLiteral("-wal");
+    QSqlDatabase db = m_database->connection();
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pages (body TEXT NOT NULL)")));
+    const qint64 before = QFileInfo(file).size();
+    // A row fills most of a page: each commit writes its page and the table's root, two pages.
+    const QString body(3500, QLatin1Char('x'));
+    auto write = [&](int rows) {
+        for (int i = 0; i < rows; ++i) {
+            if (Sql::change(db, QStringLiteral("INSERT INTO pages (body) VALUES (?)"), {body}) != 1)
+                return false;
+        }
+        return true;
+    };
+    const int rows = SqliteWriter::checkpointPages;
+    QVERIFY(2 * rows + 100 < SqliteWriter::ownCheckpointPages);
+    QVERIFY(write(rows));
+    // The database file itself holds most of the rows.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() - before > qint64(rows) * 4096 / 2, 30000);
+
+    QVERIFY(write(SqliteWriter::ownCheckpointPages * 2));
+    const qint64 bound = qint64(SqliteWriter::ownCheckpointPages + 100) * (4096 + 24);
+    QVERIFY2(QFileInfo(log).size() < bound, qPrintable(QString::number(QFileInfo(log).size())));
+    QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pages"), QVariantList()).toLongLong(),
+             qint64(rows + SqliteWriter::ownCheckpointPages * 2));
+}
+
+namespace
+{
+/// How many of this process's open files are `path`.
+int openCount(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget() == target ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// Connections of ended threads and of the writer, and those still open when the database goes,
+// all close, with their kept statements (a statement left unfinalized keeps its file open).
+void tst_ServerWrites::everyConnectionIsClosed()
+{
+    const QString file = m_dir.filePath(QStringLiteral("writes.sqlite"));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t) {
+        workers.emplace_back([&, t] {
+            QSqlDatabase db = m_database->connection();
+            Sql::change(db, QStringLiteral("INSERT INTO items (name) VALUES (?)"), {QString::number(t)});
+            Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM items"), QVariantList());
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    QCOMPARE(rows(), qint64(3));
+    QVERIFY(openCount(file) > 0);
+    m_database.reset();
+    QCOMPARE(openCount(file), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerWrites)
