@@ -33,7 +33,7 @@ constexpr int rankingUsers = 2000;
 const QString loadTitle = QStringLiteral("千字文");
 const QString rankingTitle = QStringLiteral("岳阳楼记");
 
-/// A running service and one logged-in account per load thread.
+/// A running service and one logged-in account per client thread.
 struct Target {
     std::unique_ptr<ServiceFixture> service;
     QStringList tokens;
@@ -164,7 +164,9 @@ bool startTarget(const std::string &name, const QString &pgOptions)
         std::fprintf(stderr, "%s: %s\n", name.c_str(), qPrintable(error));
         return false;
     }
-    for (int i = 0; i < loadThreads; ++i) {
+    // A typist per client, as in a crowd: clients of one account would wait on each other's
+    // best-result row, which no crowd of typists does.
+    for (int i = 0; i < crowdThreads; ++i) {
         const QString token = t->service->newUser(QStringLiteral("load%1").arg(i));
         if (token.isEmpty())
             return false;
