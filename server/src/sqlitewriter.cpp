@@ -106,10 +106,17 @@ void SqliteWriter::loop()
 
 int SqliteWriter::committed(void *writer, sqlite3 *db, const char *name, int pages)
 {
-    if (pages >= ownCheckpointPages)
+    SqliteWriter &self = *static_cast<SqliteWriter *>(writer);
+    if (pages < self.m_checkpointAskedAt)
+        self.m_checkpointAskedAt = 0; // the log has started over
+    if (pages >= ownCheckpointPages) {
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    else if (pages >= checkpointPages)
-        static_cast<SqliteWriter *>(writer)->m_checkpointer->request();
+    } else if (pages >= self.m_checkpointAskedAt + checkpointPages) {
+        // Once per `checkpointPages` new pages: each checkpoint syncs the log and the file, which
+        // is worth it for many pages and not for the few of one commit.
+        self.m_checkpointAskedAt = pages;
+        self.m_checkpointer->request();
+    }
     return SQLITE_OK;
 }
 

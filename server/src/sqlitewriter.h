@@ -65,6 +65,7 @@ private:
     Database &m_database;
     std::unique_ptr<SqliteCheckpointer> m_checkpointer;
     sqlite3 *m_hooked = nullptr; ///< the connection whose commits report to `committed`
+    int m_checkpointAskedAt = 0; ///< the log's length when a checkpoint was last asked for
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job *> m_pending;
