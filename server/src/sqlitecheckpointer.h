@@ -22,7 +22,7 @@ public:
 
     /// Asks for a checkpoint soon; cheap enough to call after every commit.
     void request();
-    /// Checkpoints run so far (for tests).
+    /// Checkpoints run so far.
     int completed() const;
 
 private:

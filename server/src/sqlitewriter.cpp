@@ -104,6 +104,11 @@ void SqliteWriter::loop()
     }
 }
 
+int SqliteWriter::checkpointsBeside() const
+{
+    return m_checkpointer->completed();
+}
+
 int SqliteWriter::committed(void *writer, sqlite3 *db, const char *name, int pages)
 {
     SqliteWriter &self = *static_cast<SqliteWriter *>(writer);

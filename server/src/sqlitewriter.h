@@ -38,6 +38,9 @@ public:
     /// commit by itself).
     static bool autocommits(const QSqlDatabase &db);
 
+    /// Checkpoints run beside the writer so far.
+    int checkpointsBeside() const;
+
     /// The log's length in pages from which a checkpoint is asked for beside the writer, and
     /// from which the writer checkpoints itself. A checkpoint beside a busy writer never catches
     /// up with the last commit, and the log starts over only after one that did; the writer's own

@@ -277,6 +277,11 @@ void tst_ServerWrites::logIsCopiedBackBesideTheWriter()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() - before > qint64(rows) * 4096 / 2, 30000);
 
     QVERIFY(write(SqliteWriter::ownCheckpointPages * 2));
+    // A checkpoint beside the writer per thousand pages or so, not one after every commit.
+    const int pages = 2 * (rows + SqliteWriter::ownCheckpointPages * 2);
+    const int beside = Database::writer(db)->checkpointsBeside();
+    QVERIFY2(beside >= 1 && beside <= pages / SqliteWriter::checkpointPages + 3,
+             qPrintable(QString::number(beside)));
     const qint64 bound = qint64(SqliteWriter::ownCheckpointPages + 100) * (4096 + 24);
     QVERIFY2(QFileInfo(log).size() < bound, qPrintable(QString::number(QFileInfo(log).size())));
     QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pages"), QVariantList()).toLongLong(),
