@@ -83,8 +83,7 @@ bool SqliteStatement::run(const QVariantList &values, QString *error)
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    m_rowPending = m_onRow = m_failed = false;
-    m_changes = 0;
+    m_rowPending = m_onRow = false;
     if (values.size() != sqlite3_bind_parameter_count(m_statement)) {
         *error = QStringLiteral("%1 values for %2 parameters")
                      .arg(values.size())
@@ -102,12 +101,9 @@ bool SqliteStatement::run(const QVariantList &values, QString *error)
         m_rowPending = true;
         return true;
     }
-    if (rc == SQLITE_DONE) {
-        m_changes = sqlite3_changes(m_db);
+    if (rc == SQLITE_DONE)
         return true;
-    }
     *error = message(m_db);
-    m_failed = true;
     sqlite3_reset(m_statement);
     return false;
 }
@@ -123,10 +119,8 @@ bool SqliteStatement::next()
         return false;
     const int rc = sqlite3_step(m_statement);
     m_onRow = rc == SQLITE_ROW;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        m_failed = true;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         qWarning("sql: reading rows: %s", qPrintable(message(m_db)));
-    }
     return m_onRow;
 }
 
@@ -151,6 +145,11 @@ QVariant SqliteStatement::value(int column) const
                        sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
     }
     }
+}
+
+int SqliteStatement::changes() const
+{
+    return sqlite3_changes(m_db);
 }
 
 int SqliteStatement::columnCount() const

@@ -31,8 +31,9 @@ public:
     QVariant value(int column) const;
     int columnCount() const;
     QString columnName(int column) const;
-    /// The rows the statement changed (as SQLite counts them: not those of triggers).
-    int changes() const { return m_changes; }
+    /// The rows the last finished change on the connection changed (as SQLite counts them: not
+    /// those of triggers), asked when called, as Qt's driver does.
+    int changes() const;
     /// Ends the run, and with it the statement's part in any read or write transaction.
     void finish();
 
@@ -44,6 +45,4 @@ private:
     sqlite3_stmt *m_statement;
     bool m_rowPending = false; ///< `run` reached a row that `next` has not handed out yet
     bool m_onRow = false;
-    bool m_failed = false;
-    int m_changes = 0;
 };
