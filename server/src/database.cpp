@@ -245,13 +245,7 @@ bool Database::inOneCommit(const std::function<bool()> &work)
         const bool committed = w->run([&](QSqlDatabase &own) {
             // A savepoint keeps the job whole within the writer's shared transaction; its
             // statements are kept prepared, as every upload runs them.
-            auto run = [&own](const QString &sql) {
-                QSqlQuery *q = statement(own, sql);
-                const bool ok = q && q->exec();
-                if (q)
-                    q->finish();
-                return ok;
-            };
+            auto run = [&own](const QString &sql) { return SqliteWriter::execute(own, sql); };
             if (!run(QStringLiteral("SAVEPOINT request")))
                 return;
             kept = work();

@@ -2,25 +2,14 @@
 
 #include "database.h"
 #include "sqlitecheckpointer.h"
+#include "sqlitestatement.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <set>
 #include <sqlite3.h>
 
 namespace
 {
-
-/// Runs one of the few statements every batch runs, kept prepared with the connection.
-bool execute(QSqlDatabase &db, const char *statement)
-{
-    QSqlQuery *q = Database::statement(db, QString::fromLatin1(statement));
-    if (!q)
-        return false;
-    const bool ok = q->exec();
-    q->finish();
-    return ok;
-}
 
 /// The most writes one transaction carries: enough to share a commit among many callers, few
 /// enough that none waits long.
@@ -44,6 +33,17 @@ SqliteWriter::~SqliteWriter()
     m_wake.notify_all();
     m_thread.join();
     m_checkpointer.reset();
+}
+
+bool SqliteWriter::execute(QSqlDatabase &db, const QString &statement)
+{
+    SqliteStatement *s = Database::sqliteStatement(db, statement);
+    if (!s)
+        return false;
+    QString error;
+    const bool ok = s->run({}, &error);
+    s->finish();
+    return ok;
 }
 
 bool SqliteWriter::autocommits(const QSqlDatabase &db)
@@ -141,7 +141,7 @@ void SqliteWriter::runBatch(const std::vector<Job *> &batch)
     while (next < batch.size()) {
         // IMMEDIATE takes the write lock at once (waiting for another process's writer), so no
         // statement of the batch can fail for want of it.
-        if (!db.isOpen() || !execute(db, "BEGIN IMMEDIATE"))
+        if (!db.isOpen() || !execute(db, QStringLiteral("BEGIN IMMEDIATE")))
             return; // the rest stay uncommitted
         const size_t first = next;
         bool aborted = false;
@@ -151,9 +151,9 @@ void SqliteWriter::runBatch(const std::vector<Job *> &batch)
             // before in it is lost, and what follows starts a new one.
             aborted = autocommits(db);
         }
-        const bool committed = !aborted && execute(db, "COMMIT");
+        const bool committed = !aborted && execute(db, QStringLiteral("COMMIT"));
         if (!committed && !aborted)
-            execute(db, "ROLLBACK");
+            execute(db, QStringLiteral("ROLLBACK"));
         for (size_t i = first; i < next; ++i)
             batch[i]->committed = committed;
     }

@@ -34,6 +34,10 @@ public:
     /// transaction committed.
     bool run(const Work &work);
 
+    /// Runs a statement without values, kept prepared with the connection (the few every batch
+    /// runs: transaction and savepoint statements); whether it succeeded.
+    static bool execute(QSqlDatabase &db, const QString &statement);
+
     /// Whether `db` is an SQLite connection outside any transaction (a statement on it would
     /// commit by itself).
     static bool autocommits(const QSqlDatabase &db);
