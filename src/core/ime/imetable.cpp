@@ -45,7 +45,6 @@ void ImeTable::allocate(int units, int lines)
     text_ = reinterpret_cast<char16_t *>(arena_.data());
     textSize_ = units;
     lines_ = reinterpret_cast<Line *>(arena_.data() + textBytes);
-    lineCapacity_ = lines;
 }
 
 std::shared_ptr<const ImeTable> ImeTable::fromText(const QString &text)

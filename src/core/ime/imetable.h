@@ -86,7 +86,6 @@ private:
     int textSize_ = 0;
     Line *lines_ = nullptr;
     int lineCount_ = 0;
-    int lineCapacity_ = 0;
     /// Prefixes of up to three letters a to z (nearly every short prefix of a shape-code table) are
     /// numbered in base 27 and their runs in directPostings_ start at directStart_[key]: no hashing, no
     /// probing, and the starts fit a cache. A longer prefix opening with three letters is found by

@@ -40,9 +40,7 @@ const QString kMarket = QStringLiteral("前往皮肤市场");
 const QString kPictureOnlyBuiltIn =
     QStringLiteral("该功能仅自带皮肤支持，自定义皮肤请通过编辑皮肤源文件方式实现");
 const QString kNoPicture = QStringLiteral("将背景图片命名为background.jpg放置于跟打器同目录images文件夹下");
-// The link and notice colours the title line starts from before they are fitted to the title bar.
-const QColor kLinkOnLight(0x15, 0x65, 0xC0);
-const QColor kLinkOnDark(0x6C, 0xB6, 0xFF);
+// The notice colour the title line starts from before it is fitted to the title bar.
 const QColor kAlert(Qt::red);
 
 } // namespace
@@ -320,7 +318,7 @@ void AppearancePanel::showTitle(const QString &markup)
     }
     const QColor text = widgets_.title->palette().color(QPalette::WindowText);
     const bool darkBar = Contrast::readableOn(text) == QColor(Qt::black);
-    titleLink_ = Contrast::readableVersion(darkBar ? kLinkOnDark : kLinkOnLight, titleBackdrop_);
+    titleLink_ = Contrast::readableVersion(SkinLoader::linkColour(darkBar), titleBackdrop_);
     const Contrast::Look alert = Contrast::lookOn(kAlert, titleBackdrop_);
     titleAlert_ = alert.ink;
     titleAlertBand_ = alert.band;

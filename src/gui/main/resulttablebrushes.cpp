@@ -15,6 +15,7 @@ void ResultTableBrushes::setBackground(const QColor &background)
     if (background == background_)
         return;
     background_ = background;
+    looks_.clear();
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                          {Qt::ForegroundRole, Qt::BackgroundRole});
@@ -30,8 +31,10 @@ QVariant ResultTableBrushes::data(const QModelIndex &index, int role) const
         return QIdentityProxyModel::data(index, role);
     if (!background_.isValid())
         return role == Qt::ForegroundRole ? QVariant(QBrush(colour)) : QVariant();
-    const Contrast::Look look = Contrast::lookOn(colour, {background_});
+    auto look = looks_.constFind(colour.rgba());
+    if (look == looks_.constEnd())
+        look = looks_.insert(colour.rgba(), Contrast::lookOn(colour, {background_}));
     if (role == Qt::ForegroundRole)
-        return QBrush(look.ink);
-    return look.band.isValid() ? QVariant(QBrush(look.band)) : QVariant();
+        return QBrush(look->ink);
+    return look->band.isValid() ? QVariant(QBrush(look->band)) : QVariant();
 }

@@ -1,7 +1,10 @@
 // The result table as a view paints it: colour names become brushes.
 #pragma once
 
+#include "gui/shell/contrast.h"
+
 #include <QColor>
+#include <QHash>
 #include <QIdentityProxyModel>
 
 /// Passes the result table through unchanged, except that the colour name of a cell
@@ -23,4 +26,7 @@ public:
 
 private:
     QColor background_;
+    /// The look of each colour on the background, worked out once: the view asks for every cell it
+    /// paints, twice.
+    mutable QHash<QRgb, Contrast::Look> looks_;
 };

@@ -43,9 +43,7 @@ void SkinLoader::install(const SkinSheet &sheet)
         // Links in dialogs and message boxes keep Qt's pure blue otherwise, which a dark skin swallows;
         // a blue or violet of our own, moved until it reads on the skin's colour.
         const bool dark = paletteColor.lightness() < 128;
-        palette.setColor(QPalette::Link, Contrast::readableVersion(QColor(dark ? QStringLiteral("#6CB6FF")
-                                                                               : QStringLiteral("#1565C0")),
-                                                                   {paletteColor}));
+        palette.setColor(QPalette::Link, Contrast::readableVersion(linkColour(dark), {paletteColor}));
         palette.setColor(
             QPalette::LinkVisited,
             Contrast::readableVersion(QColor(dark ? QStringLiteral("#C59CFF") : QStringLiteral("#7B3FB8")),
@@ -53,4 +51,9 @@ void SkinLoader::install(const SkinSheet &sheet)
         QApplication::setPalette(palette);
     }
     qApp->setStyleSheet(sheet.text());
+}
+
+QColor SkinLoader::linkColour(bool darkSurface)
+{
+    return darkSurface ? QColor(0x6C, 0xB6, 0xFF) : QColor(0x15, 0x65, 0xC0);
 }

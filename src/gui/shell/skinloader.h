@@ -3,6 +3,7 @@
 
 #include "core/app/skinsheet.h"
 
+#include <QColor>
 #include <QString>
 
 /// Reads a skin and installs its palette colour and its style sheet on the application.
@@ -17,4 +18,7 @@ public:
     static bool read(const QString &stem, SkinSheet *sheet);
     /// Installs a sheet: the palette generated from its colour, then the sheet on the application.
     static void install(const SkinSheet &sheet);
+
+    /// The blue links start from on a dark or a light surface, before they are fitted to it.
+    static QColor linkColour(bool darkSurface);
 };
