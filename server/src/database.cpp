@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "postgresstatement.h"
 #include "serviceconfig.h"
 #include "sqlitestatement.h"
 #include "sqlitewriter.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -27,12 +29,21 @@ struct KeptSqlite {
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
 };
 
+/// Statements prepared through libpq on one PostgreSQL connection. They name themselves on the
+/// server; they end with the connection and need nothing done before it closes.
+struct KeptPostgres {
+    PGconn *handle = nullptr; ///< the connection they were prepared on
+    std::unordered_map<QString, std::unique_ptr<PostgresStatement>> statements;
+    quint64 named = 0; ///< statements named so far on `handle`
+};
+
 /// One connection of the current thread and the statements prepared on it.
 struct ThreadConnection {
     Database *database = nullptr;
     QString name;
     QHash<QString, QSharedPointer<QSqlQuery>> statements;
-    std::shared_ptr<KeptSqlite> sqlite; ///< null on PostgreSQL
+    std::shared_ptr<KeptSqlite> sqlite;     ///< null on PostgreSQL
+    std::shared_ptr<KeptPostgres> postgres; ///< null on SQLite
 };
 
 /// The connections opened by the current thread, by database instance; removed at thread end.
@@ -44,6 +55,7 @@ struct ThreadConnections {
             entry.statements.clear(); // before their connection goes
             if (entry.sqlite)
                 entry.sqlite->statements.clear();
+            entry.postgres.reset();
             {
                 QSqlDatabase db = QSqlDatabase::database(entry.name, false);
                 db.close();
@@ -94,7 +106,9 @@ QSqlDatabase Database::connection()
         if (sqlite)
             m_sqliteStatements.insert(name, sqlite);
     }
-    threadConnections.byDatabase.insert(m_id, ThreadConnection{this, name, {}, sqlite});
+    threadConnections.byDatabase.insert(
+        m_id,
+        ThreadConnection{this, name, {}, sqlite, isPostgres() ? std::make_shared<KeptPostgres>() : nullptr});
     return open(name);
 }
 
@@ -213,6 +227,52 @@ SqliteStatement *Database::sqliteStatement(const QSqlDatabase &db, const QString
         std::unique_ptr<SqliteStatement> prepared = SqliteStatement::prepare(handle, sql, &error);
         if (!prepared)
             return nullptr; // the caller's fallback reports why
+        return kept.statements.emplace(sql, std::move(prepared)).first->second.get();
+    }
+    return nullptr;
+}
+
+PGconn *Database::postgresHandle(const QSqlDatabase &db)
+{
+    if (!db.driver() || db.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+PostgresStatement *Database::postgresStatement(const QSqlDatabase &db, const QString &sql)
+{
+    const QString name = db.connectionName();
+    for (ThreadConnection &entry : threadConnections.byDatabase) {
+        if (entry.name != name)
+            continue;
+        if (!entry.postgres)
+            return nullptr;
+        KeptPostgres &kept = *entry.postgres;
+        PGconn *handle = postgresHandle(db);
+        if (!handle)
+            return nullptr;
+        if (kept.handle != handle) {
+            // Opened again since: what was prepared went with the connection before.
+            kept.statements.clear();
+            kept.handle = handle;
+            kept.named = 0;
+        }
+        auto found = kept.statements.find(sql);
+        if (found != kept.statements.end())
+            return found->second.get();
+        // The same bound as the Qt statements. New names keep clear of those left on the server.
+        if (kept.statements.size() >= 512)
+            kept.statements.clear();
+        QString error;
+        std::unique_ptr<PostgresStatement> prepared =
+            PostgresStatement::prepare(handle, sql, "mz_kept_" + QByteArray::number(++kept.named), &error);
+        if (!prepared) {
+            qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
+            return nullptr;
+        }
         return kept.statements.emplace(sql, std::move(prepared)).first->second.get();
     }
     return nullptr;

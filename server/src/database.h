@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 
+class PostgresStatement;
 class ServiceConfig;
 class SqliteStatement;
 class SqliteWriter;
 struct KeptSqlite;
 struct sqlite3;
+struct pg_conn;
 
 /// Hands every thread its own connection (Qt SQL connections must stay in the thread that
 /// opened them). The connection is named after the database instance and the thread, cached
@@ -54,6 +56,11 @@ public:
     /// Like `statement`, SQLite's own statement for `sql`, when `db` is an SQLite connection of
     /// this thread; null otherwise or when it does not prepare.
     static SqliteStatement *sqliteStatement(const QSqlDatabase &db, const QString &sql);
+    /// The libpq connection of `db`; null when it is not an open PostgreSQL connection.
+    static pg_conn *postgresHandle(const QSqlDatabase &db);
+    /// Like `sqliteStatement`, a statement prepared through libpq, when `db` is a PostgreSQL
+    /// connection of this thread; null otherwise or when it does not prepare.
+    static PostgresStatement *postgresStatement(const QSqlDatabase &db, const QString &sql);
     /// The writer of the Database whose connection on this thread is `db` (started on first use),
     /// when that is an SQLite database; null otherwise.
     static SqliteWriter *writer(const QSqlDatabase &db);

@@ -1,6 +1,7 @@
 #include "sql.h"
 
 #include "database.h"
+#include "postgresstatement.h"
 #include "sqlitestatement.h"
 #include "sqlitewriter.h"
 
@@ -56,34 +57,42 @@ struct QtRun {
     SqlRow row() const { return SqlRow(q); }
     int changes() const { return q.numRowsAffected(); }
 };
-struct SqliteRun {
-    SqliteStatement &s;
+/// A statement run through SQLite's or libpq's own interface.
+template <class Statement> struct NativeRun {
+    Statement &s;
     bool next() { return s.next(); }
     SqlRow row() const { return SqlRow(s); }
     int changes() const { return s.changes(); }
 };
 
+/// Runs `sql` on a statement of the database's own interface, reads it and finishes it.
+template <class Statement, class Read>
+void runNative(Statement &native, const QString &sql, const QVariantList &values, Read read)
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant &v : values)
+        bound.append(storable(v));
+    QString error;
+    if (native.run(bound, &error)) {
+        NativeRun<Statement> ran{native};
+        read(ran);
+    } else {
+        qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
+    }
+    native.finish();
+}
+
 /// Runs `sql` on the thread's kept statement (or a new query when there is none), hands the run
-/// to `read` and finishes it, which ends its read or write transaction. On SQLite the kept
-/// statement is SQLite's own.
+/// to `read` and finishes it, which ends its read or write transaction. The kept statement is
+/// SQLite's or libpq's own.
 template <class Read>
 void runKept(QSqlDatabase &db, const QString &sql, const QVariantList &values, Read read)
 {
-    if (SqliteStatement *native = Database::sqliteStatement(db, sql)) {
-        QVariantList bound;
-        bound.reserve(values.size());
-        for (const QVariant &v : values)
-            bound.append(storable(v));
-        QString error;
-        if (native->run(bound, &error)) {
-            SqliteRun ran{*native};
-            read(ran);
-        } else {
-            qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
-        }
-        native->finish();
-        return;
-    }
+    if (SqliteStatement *native = Database::sqliteStatement(db, sql))
+        return runNative(*native, sql, values, read);
+    if (PostgresStatement *native = Database::postgresStatement(db, sql))
+        return runNative(*native, sql, values, read);
     QSqlQuery *kept = Database::statement(db, sql);
     QSqlQuery own(db);
     if (!kept && !own.prepare(sql)) {

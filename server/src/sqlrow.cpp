@@ -1,5 +1,6 @@
 #include "sqlrow.h"
 
+#include "postgresstatement.h"
 #include "sqlitestatement.h"
 
 #include <QSqlField>
@@ -15,9 +16,16 @@ SqlRow::SqlRow(const SqliteStatement &statement)
 {
 }
 
+SqlRow::SqlRow(const PostgresStatement &statement)
+    : m_postgres(&statement)
+{
+}
+
 QVariant SqlRow::value(int column) const
 {
-    return m_query ? m_query->value(column) : m_statement->value(column);
+    if (m_query)
+        return m_query->value(column);
+    return m_statement ? m_statement->value(column) : m_postgres->value(column);
 }
 
 QSqlRecord SqlRow::record() const
@@ -25,9 +33,10 @@ QSqlRecord SqlRow::record() const
     if (m_query)
         return m_query->record();
     QSqlRecord r;
-    for (int i = 0; i < m_statement->columnCount(); ++i) {
-        const QVariant v = m_statement->value(i);
-        QSqlField field(m_statement->columnName(i), v.type());
+    const int columns = m_statement ? m_statement->columnCount() : m_postgres->columnCount();
+    for (int i = 0; i < columns; ++i) {
+        const QVariant v = value(i);
+        QSqlField field(m_statement ? m_statement->columnName(i) : m_postgres->columnName(i), v.type());
         field.setValue(v);
         r.append(field);
     }

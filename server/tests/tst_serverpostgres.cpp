@@ -3,6 +3,7 @@
 #include "loopbackclient.h"
 #include "postgrescluster.h"
 #include "servicefixture.h"
+#include "sql.h"
 
 #include <QJsonArray>
 #include <QSqlError>
@@ -27,6 +28,8 @@ private slots:
     void uploadOutcomesAndReplays_data();
     void uploadOutcomesAndReplays();
     void nulInTextIsStoredWithout();
+    void valuesReadAsQtReadsThem_data();
+    void valuesReadAsQtReadsThem();
 
 private:
     PostgresCluster cluster;
@@ -376,6 +379,91 @@ void tst_ServerPostgres::nulInTextIsStoredWithout()
         QCOMPARE(q.value(0).toString(), QStringLiteral("速度100"));
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+void tst_ServerPostgres::valuesReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QString>("column"); ///< the column's type
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); ///< what a read gives back
+    QTest::newRow("bigint") << "BIGINT" << QVariant(42) << QVariant(quint64(42));
+    QTest::newRow("large bigint") << "BIGINT" << QVariant(qint64(1) << 53) << QVariant(quint64(1) << 53);
+    QTest::newRow("negative bigint") << "BIGINT" << QVariant(qint64(-7)) << QVariant(qint64(-7));
+    QTest::newRow("integer") << "INTEGER" << QVariant(7) << QVariant(7);
+    QTest::newRow("real") << "DOUBLE PRECISION" << QVariant(61.25) << QVariant(61.25);
+    QTest::newRow("real, shortest form") << "DOUBLE PRECISION" << QVariant(0.1) << QVariant(0.1);
+    QTest::newRow("whole real") << "DOUBLE PRECISION" << QVariant(60.0) << QVariant(60.0);
+    QTest::newRow("numeric") << "NUMERIC" << QVariant(12.5) << QVariant(12.5);
+    QTest::newRow("boolean") << "BOOLEAN" << QVariant(true) << QVariant(true);
+    QTest::newRow("text") << "TEXT" << QVariant(QStringLiteral("岳阳楼记 🀄 'a' ?"))
+                          << QVariant(QStringLiteral("岳阳楼记 🀄 'a' ?"));
+    QTest::newRow("empty text") << "TEXT" << QVariant(QLatin1String("")) << QVariant(QLatin1String(""));
+    QTest::newRow("null text is stored empty")
+        << "TEXT" << QVariant(QString()) << QVariant(QLatin1String(""));
+    QTest::newRow("NUL in text is left out")
+        << "TEXT" << QVariant(QStringLiteral("a\0b")) << QVariant(QStringLiteral("ab"));
+    QTest::newRow("number into text") << "TEXT" << QVariant(qint64(5)) << QVariant(QStringLiteral("5"));
+    QTest::newRow("null bigint") << "BIGINT" << QVariant(QVariant::LongLong) << QVariant(QVariant::LongLong);
+    QTest::newRow("null real") << "DOUBLE PRECISION" << QVariant(QVariant::Double)
+                               << QVariant(QVariant::Double);
+    QTest::newRow("bytes") << "BYTEA" << QVariant(QByteArray("\x01\x00\xff'\\", 5))
+                           << QVariant(QByteArray("\x01\x00\xff'\\", 5));
+}
+
+// A value written and read back through the kept statements (run with parameters through libpq) is
+// what Qt's own driver reads from the same row, type and value; a row read whole names its
+// columns as Qt does; rows changed and sums count as Qt counts them.
+void tst_ServerPostgres::valuesReadAsQtReadsThem()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    ServiceConfig config;
+    config.dbDriver = QStringLiteral("QPSQL");
+    config.postgresOptions = cluster.options();
+    Database database(config);
+    QSqlDatabase db = database.connection();
+    QVERIFY2(db.isOpen(), qPrintable(database.lastError()));
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS anything")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE anything (id BIGINT PRIMARY KEY, v %1)").arg(column)));
+    }
+    QCOMPARE(
+        Sql::change(db, QStringLiteral("INSERT INTO anything (id, v) VALUES (1, ?), (2, ?)"), {value, value}),
+        2);
+
+    const QVariant kept = Sql::scalar(db, QStringLiteral("SELECT v FROM anything WHERE id = ?"), {1});
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT v FROM anything WHERE id = 1")) && q.next());
+    const QVariant qt = q.value(0);
+    q.finish();
+    QCOMPARE(qt.userType(), stored.userType());
+    QCOMPARE(qt.isNull(), stored.isNull());
+    QCOMPARE(qt, stored);
+    QCOMPARE(kept.userType(), qt.userType());
+    QCOMPARE(kept.isNull(), qt.isNull());
+    QCOMPARE(kept, qt);
+
+    // A "?" in a quoted text is the text's own, not a value's place.
+    const QSqlRecord row = Sql::one(
+        db, QStringLiteral("SELECT id AS number, v AS value, '?' AS \"mark?\" FROM anything WHERE id = ?"),
+        {2});
+    QCOMPARE(row.count(), 3);
+    QCOMPARE(row.fieldName(0), QStringLiteral("number"));
+    QCOMPARE(row.value(QStringLiteral("number")), QVariant(quint64(2)));
+    QCOMPARE(row.value(QStringLiteral("value")), qt);
+    QCOMPARE(row.value(QStringLiteral("mark?")), QVariant(QStringLiteral("?")));
+
+    QVERIFY(q.exec(QStringLiteral("SELECT SUM(id), COUNT(*) FROM anything")) && q.next());
+    const QSqlRecord sums = Sql::one(db, QStringLiteral("SELECT SUM(id), COUNT(*) FROM anything"));
+    QCOMPARE(sums.value(0).userType(), q.value(0).userType());
+    QCOMPARE(sums.value(0), q.value(0));
+    QCOMPARE(sums.value(1).userType(), q.value(1).userType());
+    QCOMPARE(sums.value(1), QVariant(quint64(2)));
+    q.finish();
+    QCOMPARE(Sql::change(db, QStringLiteral("DELETE FROM anything WHERE id > ?"), {0}), 2);
+    QCOMPARE(Sql::change(db, QStringLiteral("DELETE FROM anything WHERE id > ?"), {0}), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)
