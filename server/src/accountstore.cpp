@@ -6,6 +6,12 @@
 #include "database.h"
 #include "sql.h"
 
+namespace
+{
+/// A session's last use is moved on at most once in this many seconds.
+constexpr qint64 sessionTouchSecs = 3600;
+} // namespace
+
 AccountStore::AccountStore(Database &db, const Clock &clock, int tokenLifetimeDays)
     : m_db(db)
     , m_clock(clock)
@@ -112,8 +118,41 @@ UserAccount AccountStore::sessionUser(const QString &token, bool *dateDue)
         user = UserAccount::fromRow(q, 1);
     });
     // Moving the date on once an hour is precise enough and spares a write per request.
-    *dateDue = user.isValid() && now - used >= 3600;
+    *dateDue = user.isValid() && now - used >= sessionTouchSecs;
+    if (user.isValid())
+        m_sessions.remember(Credentials::tokenDigest(token), {user.id, user.username});
     return user;
+}
+
+UserAccount AccountStore::rememberedSession(const QString &token) const
+{
+    UserAccount user;
+    Identity identity;
+    if (!token.isEmpty() && m_sessions.find(Credentials::tokenDigest(token), &identity)) {
+        user.id = identity.id;
+        user.username = identity.username;
+    }
+    return user;
+}
+
+Sql::Statement AccountStore::sessionCondition(const QString &token, qint64 userId) const
+{
+    return {QStringLiteral(
+                "EXISTS (SELECT 1 FROM tokens WHERE token_hash = ? AND user_id = ? AND last_used_at >= ?)"),
+            {Credentials::tokenDigest(token), userId, m_clock.nowSecs() - m_tokenLifetimeSecs}};
+}
+
+Sql::Statement AccountStore::touchSessionWhenAdmitted(const QString &token) const
+{
+    const qint64 now = m_clock.nowSecs();
+    return {QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ? AND last_used_at <= ? "
+                           "AND EXISTS (SELECT 1 FROM admitted)"),
+            {now, Credentials::tokenDigest(token), now - sessionTouchSecs}};
+}
+
+void AccountStore::forgetSession(const QString &token)
+{
+    m_sessions.forget(Credentials::tokenDigest(token));
 }
 
 void AccountStore::touchSession(const QString &token)
@@ -127,6 +166,7 @@ bool AccountStore::logout(const QString &token)
 {
     if (token.isEmpty())
         return false;
+    forgetSession(token);
     QSqlDatabase db = m_db.connection();
     return Sql::change(db, QStringLiteral("DELETE FROM tokens WHERE token_hash = ?"),
                        {Credentials::tokenDigest(token)}) == 1;
@@ -148,8 +188,11 @@ bool AccountStore::setPassword(const QString &username, const QString &password)
             db,
             QStringLiteral("DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = ?)"),
             {username}) >= 0;
-    if (done && db.commit())
+    if (done && db.commit()) {
+        // Remembered by token, not by account: all go (a commit checks each anyway).
+        m_sessions.forgetAll();
         return true;
+    }
     db.rollback();
     return false;
 }

@@ -1,6 +1,7 @@
 // Accounts, sessions, sign-ins, daily records and site messages.
 #pragma once
 
+#include "boundedmemory.h"
 #include "sql.h"
 #include "useraccount.h"
 
@@ -30,6 +31,17 @@ public:
     /// then touchSession() moves it.
     UserAccount sessionUser(const QString &token, bool *dateDue);
     void touchSession(const QString &token);
+    /// The account of a session this service has looked up before, with its id and name only
+    /// (neither changes for a token); invalid when none is remembered. It is not known to hold
+    /// still: the commit that relies on it checks sessionCondition() with its writes.
+    UserAccount rememberedSession(const QString &token) const;
+    /// An SQL condition, with its values, that holds while `token` is a live session of `userId`.
+    Sql::Statement sessionCondition(const QString &token, qint64 userId) const;
+    /// touchSession() as a statement that runs only when the request was admitted
+    /// (ReplayGuard::admitWith()), and changes the token only when its date is due.
+    Sql::Statement touchSessionWhenAdmitted(const QString &token) const;
+    /// Drops a remembered session whose condition failed.
+    void forgetSession(const QString &token);
     /// Ends a session: the token is deleted. False when there was no such session.
     bool logout(const QString &token);
     /// Sets the account's password (administration); false when there is no such user.
@@ -71,4 +83,9 @@ private:
     Database &m_db;
     const Clock &m_clock;
     const qint64 m_tokenLifetimeSecs;
+    struct Identity {
+        qint64 id = 0;
+        QString username;
+    };
+    BoundedMemory<QString, Identity> m_sessions{100000}; ///< by token digest
 };

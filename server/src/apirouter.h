@@ -32,6 +32,9 @@ public:
         bool atOnce = false;
         QVector<Sql::Statement> statements;
         ApiReply reply;
+        /// SQL conditions (with their values) that what the reads found from memory still holds;
+        /// checked in the commit, which stores nothing when one fails.
+        QVector<Sql::Statement> conditions;
     };
     /// The part of an upload that reads and checks, run before its commit with the caller's
     /// account looked up (not yet whether he is logged in); returns the part that writes.
@@ -49,8 +52,11 @@ public:
     /// session's use and the handler's writes commit together, so an upload is either wholly
     /// stored or (reply "服务器繁忙") not at all, and the same request can then be sent again.
     /// Only `prepare`'s result runs in the commit: SQLite commits one writer at a time, and reads
-    /// held there would hold up every other upload.
-    void addUpload(const QString &path, Prepare prepare);
+    /// held there would hold up every other upload. With `idAndName`, `prepare` reads no more of
+    /// the caller's account than its id and name: on PostgreSQL a session looked up before is then
+    /// taken from memory, and the commit checks that it still holds.
+    enum class AccountRead { Whole, IdAndName };
+    void addUpload(const QString &path, Prepare prepare, AccountRead read = AccountRead::Whole);
     bool has(const QString &path) const { return m_routes.contains(path); }
 
     /// Decodes the form body, checks the signature, the freshness (timestamp window, no replay)
@@ -67,11 +73,18 @@ private:
     /// The same with the upload's writes and its signature's insert as one statement.
     ApiReply storeAtOnce(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
                          const Commit &store) const;
+    /// The upload of a caller whose session is remembered, as one statement that also checks the
+    /// session; false when something remembered no longer holds and nothing was stored.
+    bool storeRemembered(const QString &path, const QByteArray &timestamp, const Route &route,
+                         ApiRequest &request, ApiReply *reply) const;
+    /// Whether `conditions` hold, asked inside the caller's commit.
+    bool conditionsHold(const QVector<Sql::Statement> &conditions) const;
 
     struct Route {
         bool needsLogin;
         bool refusesReplay;
         bool oneCommit;
+        bool idAndName; ///< an upload's `prepare` reads only the account's id and name
         Handler handler;
         Prepare prepare; ///< for an upload, instead of `handler`
     };

@@ -44,25 +44,42 @@ ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &t
 }
 
 ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArray &timestamp,
-                                            const QByteArray &sign, const QVector<Sql::Statement> &writes)
+                                            const QByteArray &sign, const QVector<Sql::Statement> &writes,
+                                            const QVector<Sql::Statement> &conditions)
 {
     if (!isFresh(timestamp))
         return Stale;
     prune(m_clock.nowSecs());
-    QString text = QStringLiteral("WITH admitted AS (INSERT INTO request_signs (path, sign, expires_at) "
-                                  "VALUES (?, ?, ?) ON CONFLICT (path, sign) DO NOTHING RETURNING 1)");
-    QVariantList values{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
+    QString text = QStringLiteral("WITH ");
+    QVariantList values;
+    if (!conditions.isEmpty()) {
+        text += QStringLiteral("held AS (SELECT 1 WHERE ");
+        for (int i = 0; i < conditions.size(); ++i) {
+            text += (i > 0 ? QStringLiteral(" AND (") : QStringLiteral("(")) + conditions.at(i).text +
+                    QLatin1Char(')');
+            values += conditions.at(i).values;
+        }
+        text += QStringLiteral("), ");
+    }
+    text += QStringLiteral("admitted AS (INSERT INTO request_signs (path, sign, expires_at) SELECT ?, ?, ? ");
+    if (!conditions.isEmpty())
+        text += QStringLiteral("FROM held ");
+    text += QStringLiteral("ON CONFLICT (path, sign) DO NOTHING RETURNING 1)");
+    values += QVariantList{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
     // A data-modifying part of a WITH runs to its end whether or not the query reads it.
     for (int i = 0; i < writes.size(); ++i) {
         text += QStringLiteral(", write%1 AS (%2)").arg(i).arg(writes.at(i).text);
         values += writes.at(i).values;
     }
-    text += QStringLiteral(" SELECT COUNT(*) FROM admitted");
+    text += QStringLiteral(" SELECT (SELECT COUNT(*) FROM admitted), ") +
+            (conditions.isEmpty() ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM held)"));
     QSqlDatabase db = m_db.connection();
-    const int added = Sql::scalar(db, text, values, -1).toInt();
-    if (added < 0)
+    const QSqlRecord r = Sql::one(db, text, values);
+    if (r.isEmpty())
         return StorageFailed;
-    return added == 1 ? Fresh : Replayed;
+    if (r.value(1).toLongLong() != 1)
+        return ConditionFailed;
+    return r.value(0).toLongLong() == 1 ? Fresh : Replayed;
 }
 
 void ReplayGuard::prune(qint64 now)

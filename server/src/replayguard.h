@@ -18,7 +18,8 @@ class Database;
 class ReplayGuard
 {
 public:
-    enum Verdict { Fresh, Stale, Replayed, StorageFailed };
+    /// ConditionFailed: a condition given to admitWith() did not hold; nothing was stored.
+    enum Verdict { Fresh, Stale, Replayed, StorageFailed, ConditionFailed };
 
     ReplayGuard(Database &db, const Clock &clock, int windowSecs);
 
@@ -27,9 +28,11 @@ public:
     /// admit() and, only when fresh, `writes`, as one PostgreSQL statement (one round trip, one
     /// implicit transaction): the signature's insert is the table `admitted`, with a row when the
     /// signature is new, and each write stores only while it has one (`WHERE EXISTS (SELECT 1
-    /// FROM admitted)`). Either all of it is stored or (StorageFailed) none.
+    /// FROM admitted)`). Either all of it is stored or (StorageFailed) none. With `conditions`
+    /// (SQL conditions and their values) nothing is stored, not even the signature, unless all
+    /// of them hold (ConditionFailed).
     Verdict admitWith(const QString &path, const QByteArray &timestamp, const QByteArray &sign,
-                      const QVector<Sql::Statement> &writes);
+                      const QVector<Sql::Statement> &writes, const QVector<Sql::Statement> &conditions = {});
     /// True when `timestamp` is a decimal number of seconds within the window.
     bool isFresh(const QByteArray &timestamp) const;
 

@@ -193,6 +193,29 @@ bool TextStore::uploadTarget(const QString &title, qint64 *competitionId)
     return r.value(0).toLongLong() > 0 || *competitionId > 0;
 }
 
+bool TextStore::rememberedUploadTarget(const QString &title, qint64 *competitionId)
+{
+    if (m_uploadTargets.find(title, competitionId))
+        return true;
+    if (!uploadTarget(title, competitionId))
+        return false;
+    m_uploadTargets.remember(title, *competitionId);
+    return true;
+}
+
+Sql::Statement TextStore::uploadTargetCondition(const QString &title, qint64 competitionId)
+{
+    return {QStringLiteral(
+                "COALESCE((SELECT c.id FROM competitions c JOIN texts t ON t.id = c.text_id "
+                "WHERE c.name = ?), 0) = ? AND (? > 0 OR EXISTS (SELECT 1 FROM texts WHERE title = ?))"),
+            {title, competitionId, competitionId, title}};
+}
+
+void TextStore::forgetUploadTargets()
+{
+    m_uploadTargets.forgetAll();
+}
+
 Competition TextStore::competitionWhere(const QString &condition, const QVariant &value)
 {
     QSqlDatabase db = m_db.connection();

@@ -1,7 +1,9 @@
 // Texts, competitions, cloud groups, the web chat group and airdrops.
 #pragma once
 
+#include "boundedmemory.h"
 #include "competition.h"
+#include "sql.h"
 
 #include <QPair>
 #include <QString>
@@ -43,6 +45,15 @@ public:
     /// Whether results may be uploaded on `title`: a text or a competition of that name; the
     /// competition's id (0 for a text) in `competitionId`. One look-up, as every upload asks.
     bool uploadTarget(const QString &title, qint64 *competitionId);
+    /// uploadTarget() answered from memory when this service has found `title` a target before.
+    /// It is not known to hold still: the commit that relies on it checks
+    /// uploadTargetCondition() with its writes.
+    bool rememberedUploadTarget(const QString &title, qint64 *competitionId);
+    /// An SQL condition, with its values, that holds while `title` is an upload target with
+    /// `competitionId`.
+    static Sql::Statement uploadTargetCondition(const QString &title, qint64 competitionId);
+    /// Drops the remembered targets (one of their conditions failed).
+    void forgetUploadTargets();
     /// A competition of an earlier (or today's) period, without creating one.
     Competition existingCompetition(int kind, const QString &groupNumber, int period);
     Competition competitionById(qint64 id);
@@ -75,4 +86,5 @@ private:
     qint64 pickText(int salt, bool queuedFirst);
     Database &m_db;
     const Clock &m_clock;
+    BoundedMemory<QString, qint64> m_uploadTargets{10000}; ///< competition id by title
 };

@@ -118,7 +118,12 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
     if (!countsFit(r))
         return refuse(QStringLiteral("成绩数据异常，上传失败！"));
     ResultEntry e = readMetrics(r);
-    if (e.textTitle.isEmpty() || !ctx.texts.uploadTarget(e.textTitle, &e.competitionId))
+    // On PostgreSQL an upload without a challenge is one statement, which checks a text taken
+    // from memory with its writes.
+    const bool fromMemory = ctx.database.isPostgres() && !concludesChallenge(r);
+    if (e.textTitle.isEmpty() ||
+        !(fromMemory ? ctx.texts.rememberedUploadTarget(e.textTitle, &e.competitionId)
+                     : ctx.texts.uploadTarget(e.textTitle, &e.competitionId)))
         return refuse(QStringLiteral("非系统文本，不能上传成绩！"));
     if (e.wordNum <= 0 || e.wrongNum < 0 || e.wrongNum * 10 > e.wordNum)
         return refuse(QStringLiteral("成绩错误率超过10%，上传失败！"));
@@ -151,6 +156,8 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
             store.statements << AccountStore::addScoreWhenAdmitted(r.user.id, ctx.config.uploadScore, 0, 0);
         store.reply = ApiReply::ok(QStringLiteral("成绩上传成功！") + rival);
     }
+    if (fromMemory)
+        store.conditions << TextStore::uploadTargetCondition(e.textTitle, e.competitionId);
     return store;
 }
 
@@ -158,8 +165,10 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
 
 void UploadApi::registerRoutes(ApiRouter &router, ServiceContext &ctx)
 {
-    router.addUpload(QStringLiteral("/Api/Rank/uploadResult"),
-                     [&ctx](const ApiRequest &r) { return uploadResult(ctx, r); });
+    // It reads the account's id (the results' owner) and name (a rival's), nothing else.
+    router.addUpload(
+        QStringLiteral("/Api/Rank/uploadResult"),
+        [&ctx](const ApiRequest &r) { return uploadResult(ctx, r); }, ApiRouter::AccountRead::IdAndName);
 
     router.addUpload(QStringLiteral("/Api/Record/uploadRecord"), [&ctx](const ApiRequest &r) {
         int records;

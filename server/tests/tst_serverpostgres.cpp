@@ -30,6 +30,7 @@ private slots:
     void nulInTextIsStoredWithout();
     void valuesReadAsQtReadsThem_data();
     void valuesReadAsQtReadsThem();
+    void rememberedSessionsAndTextsAreChecked();
 
 private:
     PostgresCluster cluster;
@@ -464,6 +465,75 @@ void tst_ServerPostgres::valuesReadAsQtReadsThem()
     q.finish();
     QCOMPARE(Sql::change(db, QStringLiteral("DELETE FROM anything WHERE id > ?"), {0}), 2);
     QCOMPARE(Sql::change(db, QStringLiteral("DELETE FROM anything WHERE id > ?"), {0}), 0);
+}
+
+// An upload's session and text are taken from memory once looked up; its one statement checks they
+// still hold, so a change made behind this service's back (an administrator in another process,
+// a second service on the same database) is seen by the very next upload.
+void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
+{
+    const QString connection = QStringLiteral("remembered-check");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    Database::applyPostgresOptions(db, cluster.options());
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    auto value = [&db](const QString &sql) {
+        QSqlQuery q(db);
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    auto exec = [&db](const QString &sql) {
+        QSqlQuery q(db);
+        return q.exec(sql);
+    };
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO texts (title, content, created_at) VALUES ('记忆', '记忆之文', 0)")));
+    const QString token = f.newUser(QStringLiteral("memory-user"));
+    QVERIFY(!token.isEmpty());
+    auto uploadBody = [&](const QString &speed) {
+        return f.signedBody({{QStringLiteral("textTitle"), QStringLiteral("记忆")},
+                             {QStringLiteral("speed"), speed},
+                             {QStringLiteral("keystrokes"), QStringLiteral("6.00")},
+                             {QStringLiteral("maChang"), QStringLiteral("2.00")},
+                             {QStringLiteral("wordNum"), QStringLiteral("100")},
+                             {QStringLiteral("wrongNum"), QStringLiteral("0")},
+                             {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}},
+                            token);
+    };
+    auto upload = [&](const QByteArray &body) {
+        return f.postRaw(QStringLiteral("/Api/Rank/uploadResult"), body)
+            .value(QStringLiteral("msg"))
+            .toString();
+    };
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM results WHERE text_title = '记忆'");
+    QCOMPARE(upload(uploadBody(QStringLiteral("80.00"))), QStringLiteral("成绩上传成功！"));
+
+    // A competition of the same name appears: the next upload counts for it.
+    QVERIFY(exec(QStringLiteral("INSERT INTO competitions (kind, period, name, text_id) "
+                                "SELECT 99, 1, '记忆', id FROM texts WHERE title = '记忆'")));
+    QCOMPARE(upload(uploadBody(QStringLiteral("81.00"))), QStringLiteral("成绩上传成功！"));
+    QCOMPARE(
+        value(QStringLiteral("SELECT competition_id FROM results WHERE text_title = '记忆' ORDER BY id DESC "
+                             "LIMIT 1")),
+        value(QStringLiteral("SELECT id FROM competitions WHERE name = '记忆'")));
+
+    // The session's date moves on with an upload once it is due.
+    f.clock.advanceSecs(2 * 3600);
+    QCOMPARE(upload(uploadBody(QStringLiteral("82.00"))), QStringLiteral("成绩上传成功！"));
+    QCOMPARE(value(QStringLiteral("SELECT MAX(last_used_at) FROM tokens t JOIN users u ON u.id = t.user_id "
+                                  "WHERE u.username = 'memory-user'")),
+             f.clock.nowSecs());
+    QCOMPARE(value(rows), 3);
+
+    // The session ends elsewhere (a new password set by the administration command): refused,
+    // nothing stored, and the refusal itself is remembered as every refused upload's is.
+    QVERIFY(exec(QStringLiteral(
+        "DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = 'memory-user')")));
+    const QByteArray afterEnd = uploadBody(QStringLiteral("83.00"));
+    QCOMPARE(upload(afterEnd), QStringLiteral("请先登录！"));
+    QCOMPARE(upload(afterEnd), QStringLiteral("重复的请求！"));
+    QCOMPARE(value(rows), 3);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)
