@@ -155,11 +155,13 @@ void AccountStore::forgetSession(const QString &token)
     m_sessions.forget(Credentials::tokenDigest(token));
 }
 
-void AccountStore::touchSession(const QString &token)
+void AccountStore::touchSession(const QString &token, bool onlyWhenDue)
 {
     QSqlDatabase db = m_db.connection();
-    Sql::change(db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ?"),
-                {m_clock.nowSecs(), Credentials::tokenDigest(token)});
+    const qint64 now = m_clock.nowSecs();
+    Sql::change(
+        db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ? AND last_used_at <= ?"),
+        {now, Credentials::tokenDigest(token), onlyWhenDue ? now - sessionTouchSecs : now});
 }
 
 bool AccountStore::logout(const QString &token)

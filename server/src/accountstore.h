@@ -30,7 +30,8 @@ public:
     /// its own: the account alone, with `dateDue` set when the token's lapse date should move on;
     /// then touchSession() moves it.
     UserAccount sessionUser(const QString &token, bool *dateDue);
-    void touchSession(const QString &token);
+    /// Moves the session's last use on; with `onlyWhenDue` only when it is due.
+    void touchSession(const QString &token, bool onlyWhenDue = false);
     /// The account of a session this service has looked up before, with its id and name only
     /// (neither changes for a token); invalid when none is remembered. It is not known to hold
     /// still: the commit that relies on it checks sessionCondition() with its writes.

@@ -82,102 +82,79 @@ ApiReply ApiRouter::admitAndStore(const QString &path, const Route &route, ApiRe
     const QByteArray timestamp = request.fields.value("timestamp");
     if (!m_context.replays.isFresh(timestamp))
         return ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
-    ApiReply reply;
-    if (route.idAndName && m_context.database.isPostgres() &&
-        storeRemembered(path, timestamp, route, request, &reply))
-        return reply;
     const QString token = request.text("token");
+    ApiReply reply;
+    if (route.idAndName) {
+        request.user = m_context.accounts.rememberedSession(token);
+        if (request.user.isValid()) {
+            Commit store = route.prepare(request);
+            store.conditions.prepend(m_context.accounts.sessionCondition(token, request.user.id));
+            if (commit(path, timestamp, request, store, Touch::WhenDue, &reply))
+                return reply;
+            // The session ended (or a text changed) since it was remembered: all is read anew.
+            m_context.accounts.forgetSession(token);
+            m_context.texts.forgetUploadTargets();
+        }
+    }
     bool dateDue = false;
     request.user = m_context.accounts.sessionUser(token, &dateDue);
     const Commit store =
         request.user.isValid() ? route.prepare(request) : Commit::refusal(QStringLiteral("请先登录！"));
-    // A session whose date is due is moved on in the transaction (once an hour per session).
-    if (store.atOnce && !dateDue && m_context.database.isPostgres())
-        return storeAtOnce(path, timestamp, request, store);
-    const bool committed = m_context.database.inOneCommit([&] {
-        if (!store.conditions.isEmpty() && !conditionsHold(store.conditions)) {
-            // Read from memory and changed since, by another service on the same database: the
-            // caller may send it again.
-            m_context.texts.forgetUploadTargets();
-            reply = ApiReply::failed();
-            return false;
-        }
-        switch (m_context.replays.admit(path, timestamp, request.fields.value("sign"))) {
-        case ReplayGuard::Fresh:
-            if (dateDue)
-                m_context.accounts.touchSession(token);
-            reply = store.write();
-            break;
-        case ReplayGuard::Stale:
-            reply = ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
-            break;
-        case ReplayGuard::Replayed:
-            reply = ApiReply::refused(QStringLiteral("重复的请求！"));
-            break;
-        case ReplayGuard::StorageFailed:
-        case ReplayGuard::ConditionFailed: // admit() has none to check
-            reply = ApiReply::failed();
-            break;
-        }
-        return reply.code != ApiReply::failed().code;
-    });
-    return committed ? reply : ApiReply::failed();
-}
-
-ApiReply ApiRouter::storeAtOnce(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
-                                const Commit &store) const
-{
-    switch (m_context.replays.admitWith(path, timestamp, request.fields.value("sign"), store.statements,
-                                        store.conditions)) {
-    case ReplayGuard::Fresh:
-        return store.reply;
-    case ReplayGuard::Stale:
-        return ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
-    case ReplayGuard::Replayed:
-        return ApiReply::refused(QStringLiteral("重复的请求！"));
-    case ReplayGuard::ConditionFailed:
-        // What the reads found changed meanwhile (another service on the same database).
-        m_context.texts.forgetUploadTargets();
-        break;
-    case ReplayGuard::StorageFailed:
-        break;
-    }
+    // A session whose date is due is moved on in the commit (once an hour per session).
+    if (commit(path, timestamp, request, store, dateDue ? Touch::Now : Touch::No, &reply))
+        return reply;
+    // A text read from memory changed meanwhile (another service on the same database): the
+    // caller may send it again.
+    m_context.texts.forgetUploadTargets();
     return ApiReply::failed();
 }
 
-bool ApiRouter::storeRemembered(const QString &path, const QByteArray &timestamp, const Route &route,
-                                ApiRequest &request, ApiReply *reply) const
+bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
+                       const Commit &store, Touch touch, ApiReply *reply) const
 {
     const QString token = request.text("token");
-    request.user = m_context.accounts.rememberedSession(token);
-    if (!request.user.isValid())
-        return false;
-    Commit store = route.prepare(request);
-    if (!store.atOnce)
-        return false; // it reads in its commit: the session is looked up as always
-    store.conditions.prepend(m_context.accounts.sessionCondition(token, request.user.id));
-    store.statements.prepend(m_context.accounts.touchSessionWhenAdmitted(token));
-    switch (m_context.replays.admitWith(path, timestamp, request.fields.value("sign"), store.statements,
-                                        store.conditions)) {
+    const QByteArray sign = request.fields.value("sign");
+    ReplayGuard::Verdict verdict = ReplayGuard::StorageFailed;
+    if (store.atOnce && touch != Touch::Now && m_context.database.isPostgres()) {
+        QVector<Sql::Statement> writes = store.statements;
+        if (touch == Touch::WhenDue)
+            writes.prepend(m_context.accounts.touchSessionWhenAdmitted(token));
+        verdict = m_context.replays.admitWith(path, timestamp, sign, writes, store.conditions);
+        if (verdict == ReplayGuard::Fresh)
+            *reply = store.reply;
+    } else {
+        const bool committed = m_context.database.inOneCommit([&] {
+            if (!store.conditions.isEmpty() && !conditionsHold(store.conditions)) {
+                verdict = ReplayGuard::ConditionFailed;
+                return false;
+            }
+            verdict = m_context.replays.admit(path, timestamp, sign);
+            if (verdict != ReplayGuard::Fresh)
+                return verdict != ReplayGuard::StorageFailed;
+            if (touch != Touch::No)
+                m_context.accounts.touchSession(token, touch == Touch::WhenDue);
+            *reply = store.write();
+            return reply->code != ApiReply::failed().code;
+        });
+        if (verdict == ReplayGuard::Fresh && !committed)
+            verdict = ReplayGuard::StorageFailed;
+    }
+    switch (verdict) {
     case ReplayGuard::Fresh:
-        *reply = store.reply;
-        return true;
+        break;
     case ReplayGuard::Stale:
         *reply = ApiReply::refused(QStringLiteral("请求已过期，请校准电脑时间！"));
-        return true;
+        break;
     case ReplayGuard::Replayed:
         *reply = ApiReply::refused(QStringLiteral("重复的请求！"));
-        return true;
+        break;
     case ReplayGuard::StorageFailed:
         *reply = ApiReply::failed();
-        return true;
-    case ReplayGuard::ConditionFailed:
         break;
+    case ReplayGuard::ConditionFailed:
+        return false;
     }
-    // The session ended (or a text changed) since it was remembered: all of it is read anew.
-    m_context.accounts.forgetSession(token);
-    m_context.texts.forgetUploadTargets();
-    return false;
+    return true;
 }
 
 bool ApiRouter::conditionsHold(const QVector<Sql::Statement> &conditions) const

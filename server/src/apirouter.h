@@ -53,8 +53,8 @@ public:
     /// stored or (reply "服务器繁忙") not at all, and the same request can then be sent again.
     /// Only `prepare`'s result runs in the commit: SQLite commits one writer at a time, and reads
     /// held there would hold up every other upload. With `idAndName`, `prepare` reads no more of
-    /// the caller's account than its id and name: on PostgreSQL a session looked up before is then
-    /// taken from memory, and the commit checks that it still holds.
+    /// the caller's account than its id and name: a session looked up before is then taken from
+    /// memory, and the commit checks that it still holds.
     enum class AccountRead { Whole, IdAndName };
     void addUpload(const QString &path, Prepare prepare, AccountRead read = AccountRead::Whole);
     bool has(const QString &path) const { return m_routes.contains(path); }
@@ -70,13 +70,13 @@ private:
     /// The same for an upload: its reads first, then in one commit the signature, the session's
     /// use and the writes, refused in the same order as admitAndRun() refuses.
     ApiReply admitAndStore(const QString &path, const Route &route, ApiRequest &request) const;
-    /// The same with the upload's writes and its signature's insert as one statement.
-    ApiReply storeAtOnce(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
-                         const Commit &store) const;
-    /// The upload of a caller whose session is remembered, as one statement that also checks the
-    /// session; false when something remembered no longer holds and nothing was stored.
-    bool storeRemembered(const QString &path, const QByteArray &timestamp, const Route &route,
-                         ApiRequest &request, ApiReply *reply) const;
+    /// Whether the session's last use moves on in an upload's commit: not, at once, or when due.
+    enum class Touch { No, Now, WhenDue };
+    /// The commit of an upload: the signature, the session's use and the writes, after checking
+    /// `store.conditions`; on PostgreSQL, when the writes are known at once, as one statement.
+    /// Sets `reply`; false when a condition failed and nothing was stored.
+    bool commit(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
+                const Commit &store, Touch touch, ApiReply *reply) const;
     /// Whether `conditions` hold, asked inside the caller's commit.
     bool conditionsHold(const QVector<Sql::Statement> &conditions) const;
 

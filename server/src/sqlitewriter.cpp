@@ -115,7 +115,9 @@ int SqliteWriter::committed(void *writer, sqlite3 *db, const char *name, int pag
     if (pages < self.m_checkpointAskedAt)
         self.m_checkpointAskedAt = 0; // the log has started over
     if (pages >= ownCheckpointPages) {
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // The checkpoints beside did not keep up (a busy machine): this one waits for the one
+        // running beside it, so that the log starts over and stays within its bound.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     } else if (pages >= self.m_checkpointAskedAt + checkpointPages) {
         // Once per `checkpointPages` new pages: each checkpoint syncs the log and the file, which
         // is worth it for many pages and not for the few of one commit.

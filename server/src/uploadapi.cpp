@@ -118,9 +118,8 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
     if (!countsFit(r))
         return refuse(QStringLiteral("成绩数据异常，上传失败！"));
     ResultEntry e = readMetrics(r);
-    // On PostgreSQL an upload without a challenge is one statement, which checks a text taken
-    // from memory with its writes.
-    const bool fromMemory = ctx.database.isPostgres() && !concludesChallenge(r);
+    // A text taken from memory is checked again in the commit. A challenge reads it there anyway.
+    const bool fromMemory = !concludesChallenge(r);
     if (e.textTitle.isEmpty() ||
         !(fromMemory ? ctx.texts.rememberedUploadTarget(e.textTitle, &e.competitionId)
                      : ctx.texts.uploadTarget(e.textTitle, &e.competitionId)))

@@ -119,6 +119,19 @@ void tst_ServerAdmin::setPasswordEndsSessions()
     const QString other = f.newUser(QStringLiteral("旁观者"));
     for (const QString &token : {home, thief, other})
         QVERIFY(loggedIn(token));
+    const Params result = {{QStringLiteral("textTitle"), QStringLiteral("千字文")},
+                           {QStringLiteral("speed"), QStringLiteral("70.00")},
+                           {QStringLiteral("keystrokes"), QStringLiteral("6.00")},
+                           {QStringLiteral("maChang"), QStringLiteral("2.00")},
+                           {QStringLiteral("wordNum"), QStringLiteral("100")},
+                           {QStringLiteral("wrongNum"), QStringLiteral("0")}};
+    auto upload = [&](const QString &token) {
+        return f.post(QStringLiteral("/Api/Rank/uploadResult"), result, token)
+            .value(QStringLiteral("msg"))
+            .toString();
+    };
+    // An upload's session is kept in the service's memory once looked up.
+    QCOMPARE(upload(thief), QStringLiteral("成绩上传成功！"));
     QCOMPARE(admin({QStringLiteral("set-password"), QStringLiteral("被盗号")}, "fresh password\n").exitCode,
              0);
     // Every session of the account ends; another account's stays.
@@ -126,6 +139,7 @@ void tst_ServerAdmin::setPasswordEndsSessions()
     QVERIFY(!loggedIn(thief));
     QCOMPARE(f.post(QStringLiteral("/Api/Sign/sign"), {}, thief).value(QStringLiteral("msg")).toString(),
              QStringLiteral("请先登录！"));
+    QCOMPARE(upload(thief), QStringLiteral("请先登录！"));
     QVERIFY(loggedIn(other));
     QVERIFY(loggedIn(f.login(QStringLiteral("被盗号"), QStringLiteral("fresh password"))));
 }

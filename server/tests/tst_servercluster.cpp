@@ -113,6 +113,10 @@ void tst_ServerCluster::sessionsAndReplaysAreShared()
     QCOMPARE(msg(b.postRaw(QStringLiteral("/Api/Rank/uploadResult"), once)), QStringLiteral("重复的请求！"));
     QCOMPARE(code(b.post(QStringLiteral("/Api/User/logout"), fresh(), token)), 0);
     QCOMPARE(msg(a.post(QStringLiteral("/Api/Sign/sign"), fresh(), token)), QStringLiteral("请先登录！"));
+    // Also for an upload, whose session the first service took from memory since the one above.
+    QCOMPARE(
+        msg(a.post(QStringLiteral("/Api/Rank/uploadResult"), result(QStringLiteral("爱莲说"), 78, 2), token)),
+        QStringLiteral("请先登录！"));
 }
 
 void tst_ServerCluster::uploadsSpreadOverBothAllLand()
