@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "postgresstatement.h"
+#include "postgreswriter.h"
 #include "serviceconfig.h"
 #include "sqlitestatement.h"
 #include "sqlitewriter.h"
@@ -295,6 +296,16 @@ SqliteWriter *Database::writer(const QSqlDatabase &db)
     return nullptr;
 }
 
+PostgresWriter *Database::postgresWriter()
+{
+    if (!isPostgres())
+        return nullptr;
+    QMutexLocker lock(&m_mutex);
+    if (!m_postgresWriter)
+        m_postgresWriter = std::make_unique<PostgresWriter>(*this);
+    return m_postgresWriter.get();
+}
+
 bool Database::inOneCommit(const std::function<bool()> &work)
 {
     QSqlDatabase db = connection();
@@ -329,11 +340,14 @@ void Database::removeConnections()
 {
     // The writer first: it ends its own connection with its thread.
     std::unique_ptr<SqliteWriter> writer;
+    std::unique_ptr<PostgresWriter> postgresWriter;
     {
         QMutexLocker lock(&m_mutex);
         writer.swap(m_writer);
+        postgresWriter.swap(m_postgresWriter);
     }
     writer.reset();
+    postgresWriter.reset();
 
     threadConnections.byDatabase.remove(m_id);
     QSet<QString> names;

@@ -11,6 +11,7 @@
 #include <memory>
 
 class PostgresStatement;
+class PostgresWriter;
 class ServiceConfig;
 class SqliteStatement;
 class SqliteWriter;
@@ -64,6 +65,9 @@ public:
     /// The writer of the Database whose connection on this thread is `db` (started on first use),
     /// when that is an SQLite database; null otherwise.
     static SqliteWriter *writer(const QSqlDatabase &db);
+    /// The writer of one-statement uploads of this database (started on first use), when it is a
+    /// PostgreSQL database; null otherwise.
+    PostgresWriter *postgresWriter();
     /// Sets host, port, database and user of `db` from libpq-style "key=value" pairs; the
     /// password stays out of them (PGPASSWORD).
     static void applyPostgresOptions(QSqlDatabase &db, const QString &options);
@@ -81,5 +85,6 @@ private:
     QSet<QString> m_names;
     QHash<QString, std::shared_ptr<KeptSqlite>> m_sqliteStatements; ///< by connection name
     QString m_lastError;
-    std::unique_ptr<SqliteWriter> m_writer; ///< under m_mutex
+    std::unique_ptr<SqliteWriter> m_writer;           ///< under m_mutex
+    std::unique_ptr<PostgresWriter> m_postgresWriter; ///< under m_mutex
 };

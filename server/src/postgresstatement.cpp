@@ -146,6 +146,23 @@ PostgresStatement::~PostgresStatement()
     PQclear(m_result);
 }
 
+/// The values of one run in the server's text form, and pointers to them (null for NULL).
+struct PostgresStatement::Parameters {
+    explicit Parameters(const QVariantList &values)
+        : texts(size_t(values.size()))
+        , pointers(size_t(values.size()), nullptr)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).isNull())
+                continue;
+            texts[size_t(i)] = textOf(values.at(i));
+            pointers[size_t(i)] = texts[size_t(i)].constData();
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char *> pointers;
+};
+
 bool PostgresStatement::run(const QVariantList &values, QString *error)
 {
     finish();
@@ -153,16 +170,31 @@ bool PostgresStatement::run(const QVariantList &values, QString *error)
         *error = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(m_parameters);
         return false;
     }
-    std::vector<QByteArray> texts(size_t(values.size()));
-    std::vector<const char *> pointers(size_t(values.size()), nullptr);
-    for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i).isNull())
-            continue; // NULL
-        texts[size_t(i)] = textOf(values.at(i));
-        pointers[size_t(i)] = texts[size_t(i)].constData();
+    const Parameters p(values);
+    return take(PQexecPrepared(m_connection, m_name.constData(), int(values.size()), p.pointers.data(),
+                               nullptr, nullptr, 0),
+                error);
+}
+
+bool PostgresStatement::send(const QVariantList &values, QString *error)
+{
+    finish();
+    if (values.size() != m_parameters) {
+        *error = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(m_parameters);
+        return false;
     }
-    m_result = PQexecPrepared(m_connection, m_name.constData(), int(values.size()), pointers.data(), nullptr,
-                              nullptr, 0);
+    const Parameters p(values);
+    if (PQsendQueryPrepared(m_connection, m_name.constData(), int(values.size()), p.pointers.data(), nullptr,
+                            nullptr, 0) == 1)
+        return true;
+    *error = connectionError(m_connection);
+    return false;
+}
+
+bool PostgresStatement::take(PGresult *result, QString *error)
+{
+    finish();
+    m_result = result;
     const ExecStatusType status = PQresultStatus(m_result);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
         return true;

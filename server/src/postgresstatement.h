@@ -29,6 +29,12 @@ public:
 
     /// Runs the statement with `values` in order; false, with `error` set, when that fails.
     bool run(const QVariantList &values, QString *error);
+    /// Sends a run without waiting for it (in libpq's pipeline mode); its result is handed to
+    /// take() once it is read.
+    bool send(const QVariantList &values, QString *error);
+    /// Takes `result` (a run's, read from the connection) as the last run's; false, with `error`
+    /// set, when it is a failure.
+    bool take(pg_result *result, QString *error);
     /// Moves to the next row of the last run.
     bool next();
     QVariant value(int column) const;
@@ -45,6 +51,7 @@ public:
 
 private:
     PostgresStatement(pg_conn *connection, const QByteArray &name, int parameters);
+    struct Parameters;
 
     pg_conn *m_connection;
     QByteArray m_name;

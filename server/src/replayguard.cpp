@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "postgreswriter.h"
 #include "sql.h"
 
 ReplayGuard::ReplayGuard(Database &db, const Clock &clock, int windowSecs)
@@ -73,9 +74,10 @@ ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArra
     }
     text += QStringLiteral(" SELECT (SELECT COUNT(*) FROM admitted), ") +
             (conditions.isEmpty() ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM held)"));
-    QSqlDatabase db = m_db.connection();
-    const QSqlRecord r = Sql::one(db, text, values);
-    if (r.isEmpty())
+    // Sent with those of other callers: the statement is the whole of an upload's commit.
+    QSqlRecord r;
+    PostgresWriter *writer = m_db.postgresWriter();
+    if (!writer || !writer->firstRow(text, values, &r) || r.isEmpty())
         return StorageFailed;
     if (r.value(1).toLongLong() != 1)
         return ConditionFailed;

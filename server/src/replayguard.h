@@ -25,12 +25,12 @@ public:
 
     /// Judges one verified request and, when fresh, remembers its signature.
     Verdict admit(const QString &path, const QByteArray &timestamp, const QByteArray &sign);
-    /// admit() and, only when fresh, `writes`, as one PostgreSQL statement (one round trip, one
-    /// implicit transaction): the signature's insert is the table `admitted`, with a row when the
-    /// signature is new, and each write stores only while it has one (`WHERE EXISTS (SELECT 1
-    /// FROM admitted)`). Either all of it is stored or (StorageFailed) none. With `conditions`
-    /// (SQL conditions and their values) nothing is stored, not even the signature, unless all
-    /// of them hold (ConditionFailed).
+    /// admit() and, only when fresh, `writes`, as one PostgreSQL statement, sent through the
+    /// database's PostgresWriter with those of other callers: the signature's insert is the table `admitted`,
+    /// with a row when the signature is new, and each write stores only while it has one (`WHERE EXISTS
+    /// (SELECT 1 FROM admitted)`). Either all of it is stored or (StorageFailed) none. With `conditions` (SQL
+    /// conditions and their values) nothing is stored, not even the signature, unless all of them hold
+    /// (ConditionFailed).
     Verdict admitWith(const QString &path, const QByteArray &timestamp, const QByteArray &sign,
                       const QVector<Sql::Statement> &writes, const QVector<Sql::Statement> &conditions = {});
     /// True when `timestamp` is a decimal number of seconds within the window.

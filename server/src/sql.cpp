@@ -23,26 +23,11 @@ bool isWrite(const QString &sql)
 
 namespace
 {
-/// A value as it is stored: a null text as an empty one (a null QString would bind as SQL NULL),
-/// and no NUL in a text (PostgreSQL cannot hold one, its driver cuts the statement there, and no
-/// text we keep means anything by one: both back ends store the text without them).
-QVariant storable(const QVariant &v)
-{
-    if (v.userType() != QMetaType::QString)
-        return v;
-    QString text = v.toString();
-    if (text.isNull())
-        text = QLatin1String("");
-    if (text.contains(QChar(0)))
-        text.remove(QChar(0));
-    return text;
-}
-
 /// Binds `values` in order to a prepared query and runs it; logs and returns false on error.
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, storable(values.at(i)));
+        q.bindValue(i, Sql::storable(values.at(i)));
     if (!q.exec()) {
         qWarning("sql: %s: %s", qPrintable(sql.left(80)), qPrintable(q.lastError().text()));
         return false;
@@ -69,12 +54,8 @@ template <class Statement> struct NativeRun {
 template <class Statement, class Read>
 void runNative(Statement &native, const QString &sql, const QVariantList &values, Read read)
 {
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (const QVariant &v : values)
-        bound.append(storable(v));
     QString error;
-    if (native.run(bound, &error)) {
+    if (native.run(Sql::storable(values), &error)) {
         NativeRun<Statement> ran{native};
         read(ran);
     } else {
@@ -121,6 +102,27 @@ bool runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &values, 
     return writer->run([&](QSqlDatabase &own) { runKept(own, sql, values, read); });
 }
 } // namespace
+
+QVariant Sql::storable(const QVariant &v)
+{
+    if (v.userType() != QMetaType::QString)
+        return v;
+    QString text = v.toString();
+    if (text.isNull())
+        text = QLatin1String("");
+    if (text.contains(QChar(0)))
+        text.remove(QChar(0));
+    return text;
+}
+
+QVariantList Sql::storable(const QVariantList &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QVariant &v : values)
+        out.append(storable(v));
+    return out;
+}
 
 bool Sql::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {

@@ -18,6 +18,12 @@ public:
         QVariantList values;
     };
 
+    /// A value as it is stored: a null text as an empty one (a null QString would bind as SQL NULL),
+    /// and no NUL in a text (PostgreSQL cannot hold one, its driver cuts the statement there, and
+    /// no text we keep means anything by one: both back ends store the text without them).
+    static QVariant storable(const QVariant &v);
+    static QVariantList storable(const QVariantList &values);
+
     /// Prepares `sql`, binds `values` in order (a null text as an empty one) and runs it; logs and
     /// returns false on error.
     static bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});

@@ -5,7 +5,6 @@
 #include "sqlitestatement.h"
 
 #include <QVariant>
-#include <set>
 #include <sqlite3.h>
 
 namespace
@@ -19,18 +18,13 @@ constexpr size_t batchLimit = 64;
 SqliteWriter::SqliteWriter(Database &database)
     : m_database(database)
     , m_checkpointer(std::make_unique<SqliteCheckpointer>(database))
-    , m_arriving(std::make_shared<std::condition_variable>())
     , m_thread([this] { loop(); })
 {
 }
 
 SqliteWriter::~SqliteWriter()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_queue.stop();
     m_thread.join();
     m_checkpointer.reset();
 }
@@ -60,47 +54,21 @@ bool SqliteWriter::run(const Work &work)
         return false;
     Job job;
     job.work = &work;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    job.finished = m_arriving;
-    m_pending.push_back(&job);
-    if (m_idle)
-        m_wake.notify_one();
-    const Signal finished = job.finished; // the job may be gone once done is set
-    finished->wait(lock, [&job] { return job.done; });
+    m_queue.runAndWait(&job);
     return job.committed;
 }
 
 void SqliteWriter::loop()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_idle = true;
-        m_wake.wait(lock, [this] { return !m_pending.empty() || m_stopping; });
-        m_idle = false;
-        if (m_pending.empty())
+        const std::vector<BatchQueue::Entry *> taken = m_queue.take(batchLimit);
+        if (taken.empty())
             return;
         std::vector<Job *> batch;
-        while (!m_pending.empty() && batch.size() < batchLimit) {
-            batch.push_back(m_pending.front());
-            m_pending.pop_front();
-        }
-        // Those who come from now on wait for a later batch. (Jobs left over past the limit keep
-        // the signal they came with, and are woken, see they are not done, and wait again.)
-        if (m_pending.empty())
-            m_arriving = std::make_shared<std::condition_variable>();
-        lock.unlock();
+        for (BatchQueue::Entry *entry : taken)
+            batch.push_back(static_cast<Job *>(entry));
         runBatch(batch);
-        lock.lock();
-        std::set<Signal> toWake;
-        for (Job *job : batch) {
-            toWake.insert(job->finished);
-            job->done = true;
-        }
-        // Woken after the lock is let go, so that they do not wake only to wait for it.
-        lock.unlock();
-        for (const Signal &s : toWake)
-            s->notify_all();
-        lock.lock();
+        m_queue.finish(taken);
     }
 }
 

@@ -1,13 +1,13 @@
 // The writes of one SQLite database, run on one thread and committed together.
 #pragma once
 
+#include "batchqueue.h"
+
 #include <QSqlDatabase>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
+#include <vector>
 
 class Database;
 class SqliteCheckpointer;
@@ -54,14 +54,9 @@ public:
     static constexpr int ownCheckpointPages = 4000;
 
 private:
-    /// Woken once for all the callers that wait on it. The callers of one batch share one, so
-    /// that a finished batch wakes its callers with one call and no one else.
-    using Signal = std::shared_ptr<std::condition_variable>;
-    struct Job {
+    struct Job : BatchQueue::Entry {
         const Work *work = nullptr;
         bool committed = false;
-        bool done = false;
-        Signal finished;
     };
     void loop();
     /// Runs a batch in as few transactions as possible; marks each job's outcome.
@@ -73,11 +68,6 @@ private:
     std::unique_ptr<SqliteCheckpointer> m_checkpointer;
     sqlite3 *m_hooked = nullptr; ///< the connection whose commits report to `committed`
     int m_checkpointAskedAt = 0; ///< the log's length when a checkpoint was last asked for
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job *> m_pending;
-    Signal m_arriving;   ///< the signal of the jobs that arrive now
-    bool m_idle = false; ///< the writer waits for work: only then does a new job need to wake it
-    bool m_stopping = false;
+    BatchQueue m_queue;
     std::thread m_thread;
 };

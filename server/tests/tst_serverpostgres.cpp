@@ -2,6 +2,7 @@
 #include "database.h"
 #include "loopbackclient.h"
 #include "postgrescluster.h"
+#include "postgreswriter.h"
 #include "servicefixture.h"
 #include "sql.h"
 
@@ -31,6 +32,7 @@ private slots:
     void valuesReadAsQtReadsThem_data();
     void valuesReadAsQtReadsThem();
     void rememberedSessionsAndTextsAreChecked();
+    void statementsSentTogetherKeepTheirOutcomes();
 
 private:
     PostgresCluster cluster;
@@ -534,6 +536,53 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection);
+}
+
+// Statements of many callers sent together: each caller gets his own outcome and row, and one that
+// fails (a name another caller took) undoes nobody else's.
+void tst_ServerPostgres::statementsSentTogetherKeepTheirOutcomes()
+{
+    ServiceConfig config;
+    config.dbDriver = QStringLiteral("QPSQL");
+    config.postgresOptions = cluster.options();
+    Database database(config);
+    {
+        QSqlDatabase db = database.connection();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE IF EXISTS items")));
+        QVERIFY(q.exec(
+            QStringLiteral("CREATE TABLE items (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL UNIQUE)")));
+    }
+    constexpr int threads = 16, perThread = 60, sharedEvery = 4;
+    std::atomic<int> stored{0}, refused{0}, wrongRows{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                // Every fourth name is inserted by every caller: one of them gets it.
+                const QString name = i % sharedEvery == 0 ? QStringLiteral("shared%1").arg(i)
+                                                          : QStringLiteral("t%1-%2").arg(t).arg(i);
+                QSqlRecord row;
+                if (database.postgresWriter()->firstRow(
+                        QStringLiteral("INSERT INTO items (name) VALUES (?) RETURNING id, name"), {name},
+                        &row)) {
+                    ++stored;
+                    if (row.value(1).toString() != name || row.value(0).toLongLong() <= 0)
+                        ++wrongRows;
+                } else {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (std::thread &c : callers)
+        c.join();
+    const int sharedNames = perThread / sharedEvery;
+    QCOMPARE(wrongRows.load(), 0);
+    QCOMPARE(refused.load(), sharedNames * (threads - 1));
+    QCOMPARE(stored.load(), threads * perThread - refused.load());
+    QSqlDatabase db = database.connection();
+    QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), stored.load());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)
