@@ -40,6 +40,7 @@ struct Target {
     std::mutex signing; // the fixture's clock moves one second per signed body
     std::atomic<qint64> accepted{0};
     std::atomic<qint64> unanswered{0}; ///< uploads without a reply: stored or not, nobody knows
+    std::atomic<qint64> serial{0};     ///< makes every upload's body one of its own
     qint64 rankingResults = 0;
 };
 
@@ -218,18 +219,21 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
     cpu.report(state, state.iterations() * 2 * state.threads());
 }
 
-QByteArray uploadBody(Target &t, const QString &token, qint64 n)
+/// An upload as a typist's program signs it. Each client signs its own, as the program does,
+/// without waiting for the others: the bodies differ by their serial, not by their time.
+QByteArray uploadBody(Target &t, const QString &token)
 {
-    return sign(t,
-                {{QStringLiteral("textTitle"), loadTitle},
-                 {QStringLiteral("speed"), QString::number(60 + n % 120) + QStringLiteral(".00")},
-                 {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
-                 {QStringLiteral("maChang"), QStringLiteral("2.10")},
-                 {QStringLiteral("wordNum"), QStringLiteral("200")},
-                 {QStringLiteral("wrongNum"), QStringLiteral("1")},
-                 {QStringLiteral("typingOverTime"), QString::number(1700000000 + n)},
-                 {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}},
-                token);
+    const qint64 n = ++t.serial;
+    return t.service->signedBodyAt(
+        {{QStringLiteral("textTitle"), loadTitle},
+         {QStringLiteral("speed"), QString::number(60 + n % 120) + QStringLiteral(".00")},
+         {QStringLiteral("keystrokes"), QStringLiteral("6.50")},
+         {QStringLiteral("maChang"), QStringLiteral("2.10")},
+         {QStringLiteral("wordNum"), QStringLiteral("200")},
+         {QStringLiteral("wrongNum"), QStringLiteral("1")},
+         {QStringLiteral("typingOverTime"), QString::number(1700000000 + n)},
+         {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}},
+        token, t.service->clock.nowSecs());
 }
 
 /// Sends one upload and counts its outcome.
@@ -255,11 +259,10 @@ void uploads(benchmark::State &state, const std::string &name)
     Target &t = *targets.at(name);
     const QString token = t.tokens.at(state.thread_index() % t.tokens.size());
     auto c = client(t);
-    qint64 n = 0;
     const ProcessCpu cpu(state);
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
-            if (!upload(t, *c, uploadBody(t, token, ++n)))
+            if (!upload(t, *c, uploadBody(t, token)))
                 state.SkipWithError("an upload was refused");
         }
     }
@@ -273,13 +276,12 @@ void uploadAndRank(benchmark::State &state, const std::string &name)
     Target &t = *targets.at(name);
     const QString token = t.tokens.at(state.thread_index() % t.tokens.size());
     auto c = client(t);
-    qint64 n = 0;
     for (auto _ : state) {
         const QByteArray rank = sign(t,
                                      {{QStringLiteral("challengeTextName"), loadTitle},
                                       {QStringLiteral("competitionType"), QStringLiteral("-1")}},
                                      token);
-        if (!upload(t, *c, uploadBody(t, token, ++n)) ||
+        if (!upload(t, *c, uploadBody(t, token)) ||
             !post(*c, "/index.php/Api/Rank/getSectChallengeList", rank))
             state.SkipWithError("a request was refused");
     }

@@ -65,8 +65,13 @@ QByteArray ServiceFixture::sign(const Params &params, const QString &salt)
 QByteArray ServiceFixture::signedBody(Params params, const QString &token)
 {
     clock.advanceSecs(1);
+    return signedBodyAt(std::move(params), token, clock.nowSecs());
+}
+
+QByteArray ServiceFixture::signedBodyAt(Params params, const QString &token, qint64 timestamp) const
+{
     params.insert(QStringLiteral("from"), QStringLiteral("pc"));
-    params.insert(QStringLiteral("timestamp"), QString::number(clock.nowSecs()));
+    params.insert(QStringLiteral("timestamp"), QString::number(timestamp));
     if (!token.isEmpty())
         params.insert(QStringLiteral("token"), token);
     params.insert(QStringLiteral("version"), QStringLiteral("v1.68"));

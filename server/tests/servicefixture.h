@@ -41,6 +41,8 @@ public:
     /// signature over the raw text, each value percent-encoded. The clock moves on one second
     /// first, so two equal calls are two requests and not a replay of one.
     QByteArray signedBody(Params params, const QString &token = QString());
+    /// The same with the timestamp given, the clock left as it is (safe from several threads).
+    QByteArray signedBodyAt(Params params, const QString &token, qint64 timestamp) const;
     /// The signature alone, computed as the program does.
     static QByteArray sign(const Params &params, const QString &salt);
 
