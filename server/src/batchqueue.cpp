@@ -13,11 +13,13 @@ void BatchQueue::runAndWait(Entry *entry)
     finished->wait(lock, [entry] { return entry->done; });
 }
 
-std::vector<BatchQueue::Entry *> BatchQueue::take(size_t limit)
+std::vector<BatchQueue::Entry *> BatchQueue::take(size_t limit, size_t share)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_idle;
-    m_wake.wait(lock, [this] { return !m_pending.empty() || m_stopping; });
+    m_wake.wait(lock, [this, share] {
+        return m_stopping || (!m_pending.empty() && (m_running == 0 || m_pending.size() >= share));
+    });
     --m_idle;
     std::vector<Entry *> batch;
     while (!m_pending.empty() && batch.size() < limit) {
@@ -28,6 +30,8 @@ std::vector<BatchQueue::Entry *> BatchQueue::take(size_t limit)
     // the signal they came with, and are woken, see they are not done, and wait again.)
     if (m_pending.empty())
         m_arriving = std::make_shared<std::condition_variable>();
+    if (!batch.empty())
+        ++m_running;
     return batch;
 }
 
@@ -40,7 +44,10 @@ void BatchQueue::finish(const std::vector<Entry *> &batch)
             toWake.insert(entry->finished);
             entry->done = true;
         }
+        --m_running;
     }
+    // A thread that waits for a share of its own may now take what is left.
+    m_wake.notify_one();
     // Woken after the lock is let go, so that they do not wake only to wait for it.
     for (const auto &signal : toWake)
         signal->notify_all();

@@ -25,8 +25,9 @@ public:
     /// Queues `entry` and returns once a batch holding it is done.
     void runAndWait(Entry *entry);
     /// For a running thread: waits for jobs and takes up to `limit`; empty once stopped and
-    /// nothing is left.
-    std::vector<Entry *> take(size_t limit);
+    /// nothing is left. While another thread runs a batch, it waits for `share` jobs: a second
+    /// thread that took each job as it came would cut the batches small.
+    std::vector<Entry *> take(size_t limit, size_t share = 1);
     /// Marks a batch done and wakes its callers.
     void finish(const std::vector<Entry *> &batch);
     /// Lets the threads end once the queue is empty.
@@ -37,6 +38,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Entry *> m_pending;
     std::shared_ptr<std::condition_variable> m_arriving = std::make_shared<std::condition_variable>();
-    int m_idle = 0; ///< threads waiting for work: only then does a new job need to wake one
+    int m_idle = 0;    ///< threads waiting for work: only then does a new job need to wake one
+    int m_running = 0; ///< batches taken and not yet finished
     bool m_stopping = false;
 };

@@ -11,8 +11,9 @@ namespace
 {
 /// The most statements one pipeline carries.
 constexpr size_t batchLimit = 64;
-/// Connections sending pipelines.
+/// Connections sending pipelines, and the statements waiting that make the second one join in.
 constexpr int writerThreads = 2;
+constexpr size_t secondWriterShare = 4;
 } // namespace
 
 PostgresWriter::PostgresWriter(Database &database)
@@ -43,7 +44,7 @@ bool PostgresWriter::firstRow(const QString &sql, const QVariantList &values, QS
 void PostgresWriter::loop()
 {
     for (;;) {
-        const std::vector<BatchQueue::Entry *> taken = m_queue.take(batchLimit);
+        const std::vector<BatchQueue::Entry *> taken = m_queue.take(batchLimit, secondWriterShare);
         if (taken.empty())
             return; // this thread's connection ends with the thread
         std::vector<Job *> batch;
