@@ -120,17 +120,25 @@ UserAccount AccountStore::sessionUser(const QString &token, bool *dateDue)
     // Moving the date on once an hour is precise enough and spares a write per request.
     *dateDue = user.isValid() && now - used >= sessionTouchSecs;
     if (user.isValid())
-        m_sessions.remember(Credentials::tokenDigest(token), {user.id, user.username});
+        m_sessions.remember(Credentials::tokenDigest(token), {user.id, user.username, *dateDue ? now : used});
     return user;
 }
 
-UserAccount AccountStore::rememberedSession(const QString &token) const
+UserAccount AccountStore::rememberedSession(const QString &token, bool *dateDue)
 {
+    *dateDue = false;
     UserAccount user;
     Identity identity;
-    if (!token.isEmpty() && m_sessions.find(Credentials::tokenDigest(token), &identity)) {
-        user.id = identity.id;
-        user.username = identity.username;
+    const QString digest = token.isEmpty() ? QString() : Credentials::tokenDigest(token);
+    if (digest.isEmpty() || !m_sessions.find(digest, &identity))
+        return user;
+    user.id = identity.id;
+    user.username = identity.username;
+    const qint64 now = m_clock.nowSecs();
+    *dateDue = now - identity.lastUsed >= sessionTouchSecs;
+    if (*dateDue) {
+        identity.lastUsed = now;
+        m_sessions.remember(digest, identity);
     }
     return user;
 }

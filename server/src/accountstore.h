@@ -34,8 +34,9 @@ public:
     void touchSession(const QString &token, bool onlyWhenDue = false);
     /// The account of a session this service has looked up before, with its id and name only
     /// (neither changes for a token); invalid when none is remembered. It is not known to hold
-    /// still: the commit that relies on it checks sessionCondition() with its writes.
-    UserAccount rememberedSession(const QString &token) const;
+    /// still: the commit that relies on it checks sessionCondition() with its writes. `dateDue`
+    /// as for sessionUser(); the commit moves the date on (the memory counts it as moved).
+    UserAccount rememberedSession(const QString &token, bool *dateDue);
     /// An SQL condition, with its values, that holds while `token` is a live session of `userId`.
     Sql::Statement sessionCondition(const QString &token, qint64 userId) const;
     /// touchSession() as a statement that runs only when the request was admitted
@@ -87,6 +88,7 @@ private:
     struct Identity {
         qint64 id = 0;
         QString username;
+        qint64 lastUsed = 0; ///< as stored, or as its commit will store it
     };
     BoundedMemory<QString, Identity> m_sessions{100000}; ///< by token digest
 };

@@ -85,11 +85,12 @@ ApiReply ApiRouter::admitAndStore(const QString &path, const Route &route, ApiRe
     const QString token = request.text("token");
     ApiReply reply;
     if (route.idAndName) {
-        request.user = m_context.accounts.rememberedSession(token);
+        bool due = false;
+        request.user = m_context.accounts.rememberedSession(token, &due);
         if (request.user.isValid()) {
             Commit store = route.prepare(request);
             store.conditions.prepend(m_context.accounts.sessionCondition(token, request.user.id));
-            if (commit(path, timestamp, request, store, Touch::WhenDue, &reply))
+            if (commit(path, timestamp, request, store, due ? Touch::WhenDue : Touch::No, &reply))
                 return reply;
             // The session ended (or a text changed) since it was remembered: all is read anew.
             m_context.accounts.forgetSession(token);
