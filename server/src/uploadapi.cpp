@@ -147,8 +147,9 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
         reply += challenge.isEmpty() ? rival : challenge;
         return ApiReply::ok(reply);
     });
-    // Without a challenge to settle (which reads what it writes) the writes are known now.
-    if (!concludesChallenge(r)) {
+    // Without a challenge to settle (which reads what it writes) the writes are known now: on
+    // PostgreSQL they go as one statement. (SQLite's writer runs `write` in any case.)
+    if (!concludesChallenge(r) && ctx.database.isPostgres()) {
         store.atOnce = true;
         store.statements << ctx.results.addResultWhenAdmitted(e);
         if (e.firstSubmit)
