@@ -84,7 +84,11 @@ size_t PostgresWriter::runPipelined(const std::vector<Job *> &batch)
     PGconn *connection = Database::postgresHandle(db);
     if (!connection)
         return 0;
-    // Prepared first: preparing waits for the server, which a pipeline does not allow.
+    // Prepared first: preparing waits for the server, which a pipeline does not allow. Then
+    // looked up again, all of them kept by now (a preparation past the connection's bound of
+    // statements lets go of those before it).
+    for (Job *job : batch)
+        Database::postgresStatement(db, *job->sql);
     std::vector<PostgresStatement *> statements;
     for (Job *job : batch) {
         PostgresStatement *statement = Database::postgresStatement(db, *job->sql);
