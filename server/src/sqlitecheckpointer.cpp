@@ -29,6 +29,12 @@ void SqliteCheckpointer::request()
     m_wake.notify_one();
 }
 
+void SqliteCheckpointer::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return (!m_requested && !m_running) || m_stopping; });
+}
+
 int SqliteCheckpointer::completed() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -40,9 +46,12 @@ void SqliteCheckpointer::loop()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_requested || m_stopping; });
-        if (m_stopping)
+        if (m_stopping) {
+            m_idle.notify_all();
             return;
+        }
         m_requested = false;
+        m_running = true;
         lock.unlock();
         // This thread's own connection (opened on first use, closed when the thread ends).
         if (sqlite3 *handle = Database::sqliteHandle(m_database.connection())) {
@@ -52,6 +61,8 @@ void SqliteCheckpointer::loop()
                 qWarning("sqlite: checkpoint: %s", sqlite3_errmsg(handle));
         }
         lock.lock();
+        m_running = false;
         ++m_completed;
+        m_idle.notify_all();
     }
 }

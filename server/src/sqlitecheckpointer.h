@@ -22,6 +22,9 @@ public:
 
     /// Asks for a checkpoint soon; cheap enough to call after every commit.
     void request();
+    /// Returns once no checkpoint runs or waits to run here: SQLite lets one checkpoint run at a
+    /// time and refuses a second one at once instead of waiting for it.
+    void waitUntilIdle();
     /// Checkpoints run so far.
     int completed() const;
 
@@ -31,7 +34,9 @@ private:
     Database &m_database;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     bool m_requested = false;
+    bool m_running = false;
     bool m_stopping = false;
     int m_completed = 0;
     std::thread m_thread;

@@ -84,7 +84,9 @@ int SqliteWriter::committed(void *writer, sqlite3 *db, const char *name, int pag
         self.m_checkpointAskedAt = 0; // the log has started over
     if (pages >= ownCheckpointPages) {
         // The checkpoints beside did not keep up (a busy machine): this one waits for the one
-        // running beside it, so that the log starts over and stays within its bound.
+        // running beside it (SQLite would refuse it meanwhile), so that the log starts over and
+        // stays within its bound.
+        self.m_checkpointer->waitUntilIdle();
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     } else if (pages >= self.m_checkpointAskedAt + checkpointPages) {
         // Once per `checkpointPages` new pages: each checkpoint syncs the log and the file, which
