@@ -150,12 +150,18 @@ Sql::Statement AccountStore::sessionCondition(const QString &token, qint64 userI
             {Credentials::tokenDigest(token), userId, m_clock.nowSecs() - m_tokenLifetimeSecs}};
 }
 
-Sql::Statement AccountStore::touchSessionWhenAdmitted(const QString &token) const
+Sql::Statement AccountStore::touchStatement(const QString &token, bool onlyWhenDue) const
 {
     const qint64 now = m_clock.nowSecs();
-    return {QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ? AND last_used_at <= ? "
-                           "AND EXISTS (SELECT 1 FROM admitted)"),
-            {now, Credentials::tokenDigest(token), now - sessionTouchSecs}};
+    return {QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ? AND last_used_at <= ?"),
+            {now, Credentials::tokenDigest(token), onlyWhenDue ? now - sessionTouchSecs : now}};
+}
+
+Sql::Statement AccountStore::touchSessionWhenAdmitted(const QString &token) const
+{
+    Sql::Statement touch = touchStatement(token, true);
+    touch.text += QStringLiteral(" AND EXISTS (SELECT 1 FROM admitted)");
+    return touch;
 }
 
 void AccountStore::forgetSession(const QString &token)
@@ -166,10 +172,8 @@ void AccountStore::forgetSession(const QString &token)
 void AccountStore::touchSession(const QString &token, bool onlyWhenDue)
 {
     QSqlDatabase db = m_db.connection();
-    const qint64 now = m_clock.nowSecs();
-    Sql::change(
-        db, QStringLiteral("UPDATE tokens SET last_used_at = ? WHERE token_hash = ? AND last_used_at <= ?"),
-        {now, Credentials::tokenDigest(token), onlyWhenDue ? now - sessionTouchSecs : now});
+    const Sql::Statement touch = touchStatement(token, onlyWhenDue);
+    Sql::change(db, touch.text, touch.values);
 }
 
 bool AccountStore::logout(const QString &token)

@@ -82,6 +82,8 @@ public:
 
 private:
     QString today() const;
+    /// The statement that moves the session's last use on (with `onlyWhenDue`, only when due).
+    Sql::Statement touchStatement(const QString &token, bool onlyWhenDue) const;
     Database &m_db;
     const Clock &m_clock;
     const qint64 m_tokenLifetimeSecs;

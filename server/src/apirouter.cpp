@@ -160,14 +160,10 @@ bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const A
 
 bool ApiRouter::conditionsHold(const QVector<Sql::Statement> &conditions) const
 {
-    QString text = QStringLiteral("SELECT CASE WHEN ");
-    QVariantList values;
-    for (int i = 0; i < conditions.size(); ++i) {
-        text += (i > 0 ? QStringLiteral(" AND (") : QStringLiteral("(")) + conditions.at(i).text +
-                QLatin1Char(')');
-        values += conditions.at(i).values;
-    }
-    text += QStringLiteral(" THEN 1 ELSE 0 END");
+    const Sql::Statement all = Sql::allOf(conditions);
     QSqlDatabase db = m_context.database.connection();
-    return Sql::scalar(db, text, values, 0).toInt() == 1;
+    return Sql::scalar(db,
+                       QStringLiteral("SELECT CASE WHEN ") + all.text + QStringLiteral(" THEN 1 ELSE 0 END"),
+                       all.values, 0)
+               .toInt() == 1;
 }

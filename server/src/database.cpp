@@ -22,20 +22,47 @@ namespace
 std::atomic<quint64> nextDatabaseId{1};
 } // namespace
 
+/// Statements prepared through a database's own interface on one connection, by text.
+template <class Handle, class Statement> struct KeptStatements {
+    Handle *handle = nullptr; ///< the connection they were prepared on
+    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
+    quint64 prepared = 0; ///< statements prepared so far on `handle`
+
+    /// The statement for `sql`, prepared by `prepare(handle, sql, number, error)` the first time
+    /// (`number` counts the connection's preparations from 1); null, with `error` set, when it
+    /// does not prepare.
+    template <class Prepare>
+    Statement *get(Handle *connection, const QString &sql, QString *error, Prepare prepare)
+    {
+        if (handle != connection) {
+            // Opened again since: what was prepared belongs to the connection before.
+            statements.clear();
+            handle = connection;
+            prepared = 0;
+        }
+        auto found = statements.find(sql);
+        if (found != statements.end())
+            return found->second.get();
+        // The same bound as the Qt statements: the service's own texts are a bounded set.
+        if (statements.size() >= 512)
+            statements.clear();
+        std::unique_ptr<Statement> made = prepare(handle, sql, ++prepared, error);
+        if (!made)
+            return nullptr;
+        return statements.emplace(sql, std::move(made)).first->second.get();
+    }
+};
+
 /// SQLite's own statements kept on one SQLite connection. Shared with the Database, which
 /// finalizes them before it closes a connection of a thread still running (SQLite does not close
 /// a connection that has statements left).
-struct KeptSqlite {
-    sqlite3 *handle = nullptr; ///< the connection they were prepared on
-    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> statements;
+struct KeptSqlite : KeptStatements<sqlite3, SqliteStatement> {
 };
 
-/// Statements prepared through libpq on one PostgreSQL connection. They name themselves on the
-/// server; they end with the connection and need nothing done before it closes.
-struct KeptPostgres {
-    PGconn *handle = nullptr; ///< the connection they were prepared on
-    std::unordered_map<QString, std::unique_ptr<PostgresStatement>> statements;
-    quint64 named = 0; ///< statements named so far on `handle`
+/// Statements prepared through libpq on one PostgreSQL connection. They are named on the server
+/// by their number (a name is not used twice on a connection); they end with the connection and
+/// need nothing done before it closes.
+struct KeptPostgres : KeptStatements<PGconn, PostgresStatement> {
 };
 
 /// One connection of the current thread and the statements prepared on it.
@@ -166,23 +193,46 @@ void Database::forget(const QString &name)
     m_sqliteStatements.remove(name);
 }
 
-QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
+namespace
+{
+/// This thread's entry for the connection `db`; null when `db` is none of this thread's.
+ThreadConnection *entryOf(const QSqlDatabase &db)
 {
     const QString name = db.connectionName();
     for (ThreadConnection &entry : threadConnections.byDatabase) {
-        if (entry.name != name)
-            continue;
-        QSharedPointer<QSqlQuery> &q = entry.statements[sql];
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+/// The native connection behind `db` when it is an open connection of `driver`, whose handle
+/// Qt names `type`.
+template <class Handle> Handle *driverHandle(const QSqlDatabase &db, QLatin1String driver, const char *type)
+{
+    if (!db.driver() || db.driverName() != driver)
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), type) != 0)
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+} // namespace
+
+QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
+{
+    if (ThreadConnection *entry = entryOf(db)) {
+        QSharedPointer<QSqlQuery> &q = entry->statements[sql];
         if (!q) {
             // The statements are the service's own texts, a bounded set; the bound guards
             // against one built from data by mistake.
-            if (entry.statements.size() > 512) {
-                entry.statements.clear();
+            if (entry->statements.size() > 512) {
+                entry->statements.clear();
                 return statement(db, sql);
             }
             q = QSharedPointer<QSqlQuery>::create(db);
             if (!q->prepare(sql)) {
-                entry.statements.remove(sql);
+                entry->statements.remove(sql);
                 return nullptr;
             }
         }
@@ -193,107 +243,53 @@ QSqlQuery *Database::statement(const QSqlDatabase &db, const QString &sql)
 
 sqlite3 *Database::sqliteHandle(const QSqlDatabase &db)
 {
-    if (!db.driver() || db.driverName() != QLatin1String("QSQLITE"))
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
+    return driverHandle<sqlite3>(db, QLatin1String("QSQLITE"), "sqlite3*");
 }
 
 SqliteStatement *Database::sqliteStatement(const QSqlDatabase &db, const QString &sql)
 {
-    const QString name = db.connectionName();
-    for (ThreadConnection &entry : threadConnections.byDatabase) {
-        if (entry.name != name)
-            continue;
-        if (!entry.sqlite)
-            return nullptr;
-        KeptSqlite &kept = *entry.sqlite;
-        sqlite3 *handle = sqliteHandle(db);
-        if (!handle)
-            return nullptr;
-        if (kept.handle != handle) {
-            // Opened again since: what was prepared belongs to the connection before.
-            kept.statements.clear();
-            kept.handle = handle;
-        }
-        auto found = kept.statements.find(sql);
-        if (found != kept.statements.end())
-            return found->second.get();
-        // The same bound as the Qt statements: the service's own texts are a bounded set.
-        if (kept.statements.size() >= 512)
-            kept.statements.clear();
-        QString error;
-        std::unique_ptr<SqliteStatement> prepared = SqliteStatement::prepare(handle, sql, &error);
-        if (!prepared)
-            return nullptr; // the caller's fallback reports why
-        return kept.statements.emplace(sql, std::move(prepared)).first->second.get();
-    }
-    return nullptr;
+    ThreadConnection *entry = entryOf(db);
+    sqlite3 *handle = sqliteHandle(db);
+    if (!entry || !entry->sqlite || !handle)
+        return nullptr;
+    QString error; // the caller's fallback to Qt's statement reports why
+    return entry->sqlite->get(handle, sql, &error,
+                              [](sqlite3 *connection, const QString &text, quint64, QString *why) {
+                                  return SqliteStatement::prepare(connection, text, why);
+                              });
 }
 
 PGconn *Database::postgresHandle(const QSqlDatabase &db)
 {
-    if (!db.driver() || db.driverName() != QLatin1String("QPSQL"))
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
+    return driverHandle<PGconn>(db, QLatin1String("QPSQL"), "PGconn*");
 }
 
 PostgresStatement *Database::postgresStatement(const QSqlDatabase &db, const QString &sql)
 {
-    const QString name = db.connectionName();
-    for (ThreadConnection &entry : threadConnections.byDatabase) {
-        if (entry.name != name)
-            continue;
-        if (!entry.postgres)
-            return nullptr;
-        KeptPostgres &kept = *entry.postgres;
-        PGconn *handle = postgresHandle(db);
-        if (!handle)
-            return nullptr;
-        if (kept.handle != handle) {
-            // Opened again since: what was prepared went with the connection before.
-            kept.statements.clear();
-            kept.handle = handle;
-            kept.named = 0;
-        }
-        auto found = kept.statements.find(sql);
-        if (found != kept.statements.end())
-            return found->second.get();
-        // The same bound as the Qt statements. New names keep clear of those left on the server.
-        if (kept.statements.size() >= 512)
-            kept.statements.clear();
-        QString error;
-        std::unique_ptr<PostgresStatement> prepared =
-            PostgresStatement::prepare(handle, sql, "mz_kept_" + QByteArray::number(++kept.named), &error);
-        if (!prepared) {
-            qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
-            return nullptr;
-        }
-        return kept.statements.emplace(sql, std::move(prepared)).first->second.get();
-    }
-    return nullptr;
+    ThreadConnection *entry = entryOf(db);
+    PGconn *handle = postgresHandle(db);
+    if (!entry || !entry->postgres || !handle)
+        return nullptr;
+    QString error;
+    PostgresStatement *statement = entry->postgres->get(
+        handle, sql, &error, [](PGconn *connection, const QString &text, quint64 number, QString *why) {
+            return PostgresStatement::prepare(connection, text, "mz_kept_" + QByteArray::number(number), why);
+        });
+    if (!statement)
+        qWarning("sql: prepare failed: %s: %s", qPrintable(sql.left(80)), qPrintable(error));
+    return statement;
 }
 
 SqliteWriter *Database::writer(const QSqlDatabase &db)
 {
-    const QString name = db.connectionName();
-    for (ThreadConnection &entry : threadConnections.byDatabase) {
-        if (entry.name != name)
-            continue;
-        Database *d = entry.database;
-        if (d->isPostgres())
-            return nullptr;
-        QMutexLocker lock(&d->m_mutex);
-        if (!d->m_writer)
-            d->m_writer = std::make_unique<SqliteWriter>(*d);
-        return d->m_writer.get();
-    }
-    return nullptr;
+    ThreadConnection *entry = entryOf(db);
+    if (!entry || entry->database->isPostgres())
+        return nullptr;
+    Database *d = entry->database;
+    QMutexLocker lock(&d->m_mutex);
+    if (!d->m_writer)
+        d->m_writer = std::make_unique<SqliteWriter>(*d);
+    return d->m_writer.get();
 }
 
 PostgresWriter *Database::postgresWriter()

@@ -163,13 +163,19 @@ struct PostgresStatement::Parameters {
     std::vector<const char *> pointers;
 };
 
+bool PostgresStatement::fits(const QVariantList &values, QString *error) const
+{
+    if (values.size() == m_parameters)
+        return true;
+    *error = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(m_parameters);
+    return false;
+}
+
 bool PostgresStatement::run(const QVariantList &values, QString *error)
 {
     finish();
-    if (values.size() != m_parameters) {
-        *error = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(m_parameters);
+    if (!fits(values, error))
         return false;
-    }
     const Parameters p(values);
     return take(PQexecPrepared(m_connection, m_name.constData(), int(values.size()), p.pointers.data(),
                                nullptr, nullptr, 0),
@@ -179,10 +185,8 @@ bool PostgresStatement::run(const QVariantList &values, QString *error)
 bool PostgresStatement::send(const QVariantList &values, QString *error)
 {
     finish();
-    if (values.size() != m_parameters) {
-        *error = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(m_parameters);
+    if (!fits(values, error))
         return false;
-    }
     const Parameters p(values);
     if (PQsendQueryPrepared(m_connection, m_name.constData(), int(values.size()), p.pointers.data(), nullptr,
                             nullptr, 0) == 1)

@@ -45,13 +45,14 @@ public:
     /// Lets go of the last run's rows.
     void finish();
 
-    /// `sql` with its `?` placeholders numbered as PostgreSQL wants them ($1, $2, …); a `?` in a
-    /// quoted text or name stays as it is.
-    static QByteArray numberedPlaceholders(const QString &sql);
-
 private:
     PostgresStatement(pg_conn *connection, const QByteArray &name, int parameters);
     struct Parameters;
+    /// `sql` with its `?` placeholders numbered as PostgreSQL wants them ($1, $2, …); a `?` in a
+    /// quoted text or name stays as it is.
+    static QByteArray numberedPlaceholders(const QString &sql);
+    /// Whether `values` are as many as the statement's parameters (else `error` says so).
+    bool fits(const QVariantList &values, QString *error) const;
 
     pg_conn *m_connection;
     QByteArray m_name;

@@ -54,13 +54,9 @@ ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArra
     QString text = QStringLiteral("WITH ");
     QVariantList values;
     if (!conditions.isEmpty()) {
-        text += QStringLiteral("held AS (SELECT 1 WHERE ");
-        for (int i = 0; i < conditions.size(); ++i) {
-            text += (i > 0 ? QStringLiteral(" AND (") : QStringLiteral("(")) + conditions.at(i).text +
-                    QLatin1Char(')');
-            values += conditions.at(i).values;
-        }
-        text += QStringLiteral("), ");
+        const Sql::Statement all = Sql::allOf(conditions);
+        text += QStringLiteral("held AS (SELECT 1 WHERE ") + all.text + QStringLiteral("), ");
+        values += all.values;
     }
     text += QStringLiteral("admitted AS (INSERT INTO request_signs (path, sign, expires_at) SELECT ?, ?, ? ");
     if (!conditions.isEmpty())

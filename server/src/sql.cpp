@@ -103,6 +103,17 @@ bool runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &values, 
 }
 } // namespace
 
+Sql::Statement Sql::allOf(const QVector<Statement> &conditions)
+{
+    Statement all;
+    for (const Statement &c : conditions) {
+        all.text +=
+            (all.text.isEmpty() ? QStringLiteral("(") : QStringLiteral(" AND (")) + c.text + QLatin1Char(')');
+        all.values += c.values;
+    }
+    return all;
+}
+
 QVariant Sql::storable(const QVariant &v)
 {
     if (v.userType() != QMetaType::QString)

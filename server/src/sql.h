@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
+#include <QVector>
 #include <functional>
 
 class Sql
@@ -17,6 +18,10 @@ public:
         QString text;
         QVariantList values;
     };
+
+    /// The conditions (SQL conditions with their values) joined into one that holds when all of
+    /// them hold.
+    static Statement allOf(const QVector<Statement> &conditions);
 
     /// A value as it is stored: a null text as an empty one (a null QString would bind as SQL NULL),
     /// and no NUL in a text (PostgreSQL cannot hold one, its driver cuts the statement there, and
