@@ -33,11 +33,12 @@ ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &t
     const qint64 now = m_clock.nowSecs();
     prune(now);
     QSqlDatabase db = m_db.connection();
-    // The signature stays remembered as long as its timestamp would still pass the window.
+    // The signature stays remembered as long as its timestamp would still pass the window. The
+    // signature covers the timestamp, so a replay comes with the same expiry and meets this key.
     const int added =
         Sql::change(db,
                     QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) VALUES (?, ?, ?) "
-                                   "ON CONFLICT (path, sign) DO NOTHING"),
+                                   "ON CONFLICT (expires_at, path, sign) DO NOTHING"),
                     {path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs});
     if (added < 0)
         return StorageFailed;
@@ -61,7 +62,7 @@ ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArra
     text += QStringLiteral("admitted AS (INSERT INTO request_signs (path, sign, expires_at) SELECT ?, ?, ? ");
     if (!conditions.isEmpty())
         text += QStringLiteral("FROM held ");
-    text += QStringLiteral("ON CONFLICT (path, sign) DO NOTHING RETURNING 1)");
+    text += QStringLiteral("ON CONFLICT (expires_at, path, sign) DO NOTHING RETURNING 1)");
     values += QVariantList{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
     // A data-modifying part of a WITH runs to its end whether or not the query reads it.
     for (int i = 0; i < writes.size(); ++i) {

@@ -271,6 +271,27 @@ bool lightenUploads(QSqlDatabase &db, bool pg)
     return run(db, pg, statements);
 }
 
+/// A request's signature covers its timestamp, so the same request always expires at the same
+/// second: keyed by that second first, the signatures of one moment share the last pages of the
+/// table, each upload adds to a page already written instead of two scattered ones (its key and
+/// an index of expiry), and the expired ones are one range at the front.
+bool keySignsByExpiry(QSqlDatabase &db, bool pg)
+{
+    if (pg)
+        return run(db, pg,
+                   {QStringLiteral("ALTER TABLE request_signs DROP CONSTRAINT request_signs_pkey"),
+                    QStringLiteral("ALTER TABLE request_signs ADD PRIMARY KEY (expires_at, path, sign)"),
+                    QStringLiteral("DROP INDEX request_signs_by_expiry")});
+    return run(
+        db, pg,
+        {QStringLiteral("CREATE TABLE request_signs_by_expiry_key (path TEXT NOT NULL, sign TEXT NOT NULL, "
+                        "expires_at BIGINT NOT NULL, PRIMARY KEY (expires_at, path, sign)) WITHOUT ROWID"),
+         QStringLiteral("INSERT INTO request_signs_by_expiry_key (path, sign, expires_at) "
+                        "SELECT path, sign, expires_at FROM request_signs"),
+         QStringLiteral("DROP TABLE request_signs"),
+         QStringLiteral("ALTER TABLE request_signs_by_expiry_key RENAME TO request_signs")});
+}
+
 } // namespace
 
 const std::vector<Schema::Migration> &Schema::migrations()
@@ -286,6 +307,7 @@ const std::vector<Schema::Migration> &Schema::migrations()
          keyLoginsAndBoundLogs},
         {8, QStringLiteral("best results per user for rankings"), createResultBests},
         {9, QStringLiteral("fewer pages written per upload"), lightenUploads},
+        {10, QStringLiteral("signatures kept in the order they expire"), keySignsByExpiry},
     };
     return list;
 }

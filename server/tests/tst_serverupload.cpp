@@ -615,8 +615,8 @@ void tst_ServerUpload::storedResultsFillTheBests()
     QSqlDatabase::removeDatabase(QStringLiteral("bests"));
 }
 
-// The upgrade that drops the unread indexes of results and keeps signatures in their key's order
-// carries the signatures over: a request sent before it is still refused when sent again after,
+// The upgrades that drop the unread indexes of results and keep signatures in the order they expire
+// carry the signatures over: a request sent before them is still refused when sent again after,
 // and uploads are stored and ranked as before.
 void tst_ServerUpload::signaturesFromBeforeTheUpgradeStillRefuseReplays()
 {
@@ -681,7 +681,14 @@ void tst_ServerUpload::signaturesFromBeforeTheUpgradeStillRefuseReplays()
         QStringList indexes;
         while (q.next())
             indexes << q.value(0).toString();
-        QCOMPARE(indexes, QStringList{QStringLiteral("request_signs_by_expiry")});
+        QCOMPARE(indexes, QStringList{}); // the signatures' key is their expiry first
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT name FROM pragma_table_info('request_signs') WHERE pk > 0 ORDER BY pk")));
+        QStringList key;
+        while (q.next())
+            key << q.value(0).toString();
+        QCOMPARE(key,
+                 (QStringList{QStringLiteral("expires_at"), QStringLiteral("path"), QStringLiteral("sign")}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("after-keyed"));
     older.stop();
