@@ -124,8 +124,10 @@ bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const A
         if (verdict == ReplayGuard::Fresh)
             *reply = store.reply;
     } else {
+        // Made before the commit: the writer runs the commits of many callers one after another.
+        const Sql::Statement check = conditionsCheck(store.conditions);
         const bool committed = m_context.database.inOneCommit([&] {
-            if (!store.conditions.isEmpty() && !conditionsHold(store.conditions)) {
+            if (!store.conditions.isEmpty() && !holds(check)) {
                 verdict = ReplayGuard::ConditionFailed;
                 return false;
             }
@@ -158,12 +160,17 @@ bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const A
     return true;
 }
 
-bool ApiRouter::conditionsHold(const QVector<Sql::Statement> &conditions) const
+Sql::Statement ApiRouter::conditionsCheck(const QVector<Sql::Statement> &conditions)
 {
+    if (conditions.isEmpty())
+        return {};
     const Sql::Statement all = Sql::allOf(conditions);
+    return {QStringLiteral("SELECT CASE WHEN ") + all.text + QStringLiteral(" THEN 1 ELSE 0 END"),
+            all.values};
+}
+
+bool ApiRouter::holds(const Sql::Statement &check) const
+{
     QSqlDatabase db = m_context.database.connection();
-    return Sql::scalar(db,
-                       QStringLiteral("SELECT CASE WHEN ") + all.text + QStringLiteral(" THEN 1 ELSE 0 END"),
-                       all.values, 0)
-               .toInt() == 1;
+    return Sql::scalar(db, check.text, check.values, 0).toInt() == 1;
 }

@@ -39,7 +39,7 @@ struct Columns {
         typingOverTime, inputMethod, createdAt, uploads;
 };
 
-const QString resultInsert = QStringLiteral(
+const QString resultColumns = QStringLiteral(
     "INSERT INTO results (user_id, text_title, competition_id, speed, keystrokes, ma_chang, word_num, "
     "wrong_num, typing_time, metrics, typing_over_time, is_first_submit, skill_hit_num, group_number, "
     "raw_result, input_method, created_at) ");
@@ -94,19 +94,23 @@ ResultStore::ResultStore(Database &db, const Clock &clock)
 {
 }
 
-bool ResultStore::addResult(const ResultEntry &e)
+Sql::Statement ResultStore::resultInsert(const ResultEntry &e) const
 {
-    QSqlDatabase db = m_db.connection();
-    // The table's trigger updates the user's best (result_bests) in the same statement.
-    return Sql::change(db, resultInsert + QStringLiteral("VALUES (") + resultPlaces + QLatin1Char(')'),
-                       resultValues(e, m_clock.nowSecs())) == 1;
+    return {resultColumns + QStringLiteral("VALUES (") + resultPlaces + QLatin1Char(')'),
+            resultValues(e, m_clock.nowSecs())};
 }
 
-Sql::Statement ResultStore::addResultWhenAdmitted(const ResultEntry &e) const
+bool ResultStore::addResult(const Sql::Statement &insert)
 {
-    return {resultInsert + QStringLiteral("SELECT ") + resultPlaces +
+    QSqlDatabase db = m_db.connection();
+    return Sql::change(db, insert.text, insert.values) == 1;
+}
+
+Sql::Statement ResultStore::addResultWhenAdmitted(const Sql::Statement &insert)
+{
+    return {resultColumns + QStringLiteral("SELECT ") + resultPlaces +
                 QStringLiteral(" WHERE EXISTS (SELECT 1 FROM admitted)"),
-            resultValues(e, m_clock.nowSecs())};
+            insert.values};
 }
 
 QVector<ResultEntry> ResultStore::ranking(const QString &textTitle, qint64 competitionId, int limit)

@@ -14,10 +14,14 @@ class ResultStore
 public:
     ResultStore(Database &db, const Clock &clock);
 
-    bool addResult(const ResultEntry &e);
-    /// addResult() as a statement that stores only when the request was admitted
-    /// (ReplayGuard::admitWith()).
-    Sql::Statement addResultWhenAdmitted(const ResultEntry &e) const;
+    /// The insert of `e`, values and all: made where the request is read, so that a writer
+    /// that runs the inserts of many callers one after another only runs it (addResult()).
+    Sql::Statement resultInsert(const ResultEntry &e) const;
+    /// Runs an insert made by resultInsert(); the table's trigger updates the user's best.
+    bool addResult(const Sql::Statement &insert);
+    /// An insert made by resultInsert() as a statement that stores only when the request was
+    /// admitted (ReplayGuard::admitWith()).
+    static Sql::Statement addResultWhenAdmitted(const Sql::Statement &insert);
     /// Best result per user on a text (or, with `competitionId` > 0, in a competition), fastest
     /// first, at most `limit` users.
     QVector<ResultEntry> ranking(const QString &textTitle, qint64 competitionId, int limit = 100);

@@ -199,29 +199,42 @@ bool keyLoginsAndBoundLogs(QSqlDatabase &db, bool pg)
          QStringLiteral("CREATE INDEX log_quotas_by_start ON log_quotas (window_start)")});
 }
 
+/// The upsert that keeps one user's best row in one scope (`competition`, `title`) with a new
+/// result `NEW`. The best row is the fastest, the earliest of equal ones (also when uploads commit
+/// out of order).
+QString bestsUpsert(const QString &competition, const QString &title, const QString &condition)
+{
+    const QString better =
+        QStringLiteral("excluded.speed > result_bests.speed OR (excluded.speed = "
+                       "result_bests.speed AND excluded.result_id < result_bests.result_id)");
+    return QStringLiteral(
+               "INSERT INTO result_bests (competition_id, text_title, user_id, result_id, speed, uploads) "
+               "SELECT %1, %2, NEW.user_id, NEW.id, NEW.speed, 1 WHERE %3 "
+               "ON CONFLICT (competition_id, text_title, user_id) DO UPDATE SET "
+               "result_id = CASE WHEN %4 THEN excluded.result_id ELSE result_bests.result_id END, "
+               "speed = CASE WHEN %4 THEN excluded.speed ELSE result_bests.speed END, "
+               "uploads = result_bests.uploads + 1;")
+        .arg(competition, title, condition, better);
+}
+
+QString textBestsUpsert()
+{
+    return bestsUpsert(QStringLiteral("0"), QStringLiteral("NEW.text_title"), QStringLiteral("TRUE"));
+}
+
+QString competitionBestsUpsert()
+{
+    return bestsUpsert(QStringLiteral("NEW.competition_id"), QStringLiteral("''"),
+                       QStringLiteral("NEW.competition_id IS NOT NULL"));
+}
+
 /// Each user's best result and number of uploads per text (competition_id 0) and per competition
 /// (text_title empty), so a ranking reads as many rows as it shows however many results there
 /// are. A trigger keeps it with every insert into results, whoever makes it; the results already
 /// stored fill it first.
 bool createResultBests(QSqlDatabase &db, bool pg)
 {
-    // The best row is the fastest, the earliest of equal ones (also when uploads commit out of
-    // order).
-    const QString upsert = QStringLiteral(
-        "INSERT INTO result_bests (competition_id, text_title, user_id, result_id, speed, uploads) "
-        "SELECT %1, %2, NEW.user_id, NEW.id, NEW.speed, 1 WHERE %3 "
-        "ON CONFLICT (competition_id, text_title, user_id) DO UPDATE SET "
-        "result_id = CASE WHEN %4 THEN excluded.result_id ELSE result_bests.result_id END, "
-        "speed = CASE WHEN %4 THEN excluded.speed ELSE result_bests.speed END, "
-        "uploads = result_bests.uploads + 1;");
-    const QString better =
-        QStringLiteral("excluded.speed > result_bests.speed OR (excluded.speed = "
-                       "result_bests.speed AND excluded.result_id < result_bests.result_id)");
-    const QString body =
-        upsert.arg(QStringLiteral("0"), QStringLiteral("NEW.text_title"), QStringLiteral("TRUE"), better) +
-        ' ' +
-        upsert.arg(QStringLiteral("NEW.competition_id"), QStringLiteral("''"),
-                   QStringLiteral("NEW.competition_id IS NOT NULL"), better);
+    const QString body = textBestsUpsert() + ' ' + competitionBestsUpsert();
     const QStringList trigger =
         pg ? QStringList{QStringLiteral("CREATE FUNCTION result_bests_add() RETURNS trigger AS $$ BEGIN ") +
                              body + QStringLiteral(" RETURN NULL; END $$ LANGUAGE plpgsql"),
@@ -292,6 +305,25 @@ bool keySignsByExpiry(QSqlDatabase &db, bool pg)
          QStringLiteral("ALTER TABLE request_signs_by_expiry_key RENAME TO request_signs")});
 }
 
+/// Most results belong to no competition: the trigger runs the competition's upsert only for
+/// those that do, instead of running it to find its condition false.
+bool skipCompetitionBestsWithout(QSqlDatabase &db, bool pg)
+{
+    if (pg)
+        return run(
+            db, pg,
+            {QStringLiteral("CREATE OR REPLACE FUNCTION result_bests_add() RETURNS trigger AS $$ BEGIN ") +
+             textBestsUpsert() + QStringLiteral(" IF NEW.competition_id IS NOT NULL THEN ") +
+             competitionBestsUpsert() + QStringLiteral(" END IF; RETURN NULL; END $$ LANGUAGE plpgsql")});
+    return run(db, pg,
+               {QStringLiteral("DROP TRIGGER results_keep_bests"),
+                QStringLiteral("CREATE TRIGGER results_keep_bests AFTER INSERT ON results BEGIN ") +
+                    textBestsUpsert() + QStringLiteral(" END"),
+                QStringLiteral("CREATE TRIGGER results_keep_competition_bests AFTER INSERT ON results "
+                               "WHEN NEW.competition_id IS NOT NULL BEGIN ") +
+                    competitionBestsUpsert() + QStringLiteral(" END")});
+}
+
 } // namespace
 
 const std::vector<Schema::Migration> &Schema::migrations()
@@ -308,6 +340,8 @@ const std::vector<Schema::Migration> &Schema::migrations()
         {8, QStringLiteral("best results per user for rankings"), createResultBests},
         {9, QStringLiteral("fewer pages written per upload"), lightenUploads},
         {10, QStringLiteral("signatures kept in the order they expire"), keySignsByExpiry},
+        {11, QStringLiteral("competition bests kept only for competition results"),
+         skipCompetitionBestsWithout},
     };
     return list;
 }

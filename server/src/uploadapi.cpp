@@ -137,8 +137,9 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
     e.firstSubmit = r.text("isFirstSubmit") != QLatin1String("0");
     e.skillHitNum = int(qBound<qint64>(0, r.integer("skillHitNum"), 1000000));
     const QString rival = rivalWords(ctx, r, e);
-    ApiRouter::Commit store([&ctx, &r, e, rival] {
-        if (!ctx.results.addResult(e))
+    const Sql::Statement insert = ctx.results.resultInsert(e);
+    ApiRouter::Commit store([&ctx, &r, e, rival, insert] {
+        if (!ctx.results.addResult(insert))
             return ApiReply::failed();
         if (e.firstSubmit)
             ctx.accounts.addScore(r.user.id, ctx.config.uploadScore, 0, 0);
@@ -151,7 +152,7 @@ ApiRouter::Commit uploadResult(ServiceContext &ctx, const ApiRequest &r)
     // PostgreSQL they go as one statement. (SQLite's writer runs `write` in any case.)
     if (!concludesChallenge(r) && ctx.database.isPostgres()) {
         store.atOnce = true;
-        store.statements << ctx.results.addResultWhenAdmitted(e);
+        store.statements << ResultStore::addResultWhenAdmitted(insert);
         if (e.firstSubmit)
             store.statements << AccountStore::addScoreWhenAdmitted(r.user.id, ctx.config.uploadScore, 0, 0);
         store.reply = ApiReply::ok(QStringLiteral("成绩上传成功！") + rival);

@@ -482,6 +482,10 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
         QSqlQuery q(db);
         return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
     };
+    auto text = [&db](const QString &sql) {
+        QSqlQuery q(db);
+        return q.exec(sql) && q.next() ? q.value(0).toString() : q.lastError().text();
+    };
     auto exec = [&db](const QString &sql) {
         QSqlQuery q(db);
         return q.exec(sql);
@@ -516,6 +520,13 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
         value(QStringLiteral("SELECT competition_id FROM results WHERE text_title = '记忆' ORDER BY id DESC "
                              "LIMIT 1")),
         value(QStringLiteral("SELECT id FROM competitions WHERE name = '记忆'")));
+    // Each user's best is kept for the text and, for results of a competition only, for it too.
+    const QString bests = QStringLiteral(
+        "SELECT string_agg(CASE WHEN competition_id = 0 THEN text_title ELSE 'competition' END || ' ' || "
+        "speed || ' ' || uploads, ', ' ORDER BY competition_id) FROM result_bests WHERE text_title = '记忆' "
+        "OR "
+        "competition_id = (SELECT id FROM competitions WHERE name = '记忆')");
+    QCOMPARE(text(bests), QStringLiteral("记忆 81 2, competition 81 1"));
 
     // The session's date moves on with an upload once it is due.
     f.clock.advanceSecs(2 * 3600);
@@ -524,6 +535,7 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
                                   "WHERE u.username = 'memory-user'")),
              f.clock.nowSecs());
     QCOMPARE(value(rows), 3);
+    QCOMPARE(text(bests), QStringLiteral("记忆 82 3, competition 82 2"));
 
     // The session ends elsewhere (a new password set by the administration command): refused,
     // nothing stored, and the refusal itself is remembered as every refused upload's is.
