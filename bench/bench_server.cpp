@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <httplib.h>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ struct Target {
     std::atomic<qint64> accepted{0};
     std::atomic<qint64> unanswered{0}; ///< uploads without a reply: stored or not, nobody knows
     std::atomic<qint64> serial{0};     ///< makes every upload's body one of its own
+    /// The service's clock at the start, moved on with real time as the load runs.
+    qint64 clockStart = 0;
+    std::chrono::steady_clock::time_point started;
     qint64 rankingResults = 0;
 };
 
@@ -173,6 +177,8 @@ bool startTarget(const std::string &name, const QString &pgOptions)
             return false;
         t->tokens << token;
     }
+    t->clockStart = t->service->clock.nowSecs();
+    t->started = std::chrono::steady_clock::now();
     targets[name] = std::move(t);
     return true;
 }
@@ -220,10 +226,14 @@ void bareRoundTrip(benchmark::State &state, const std::string &name)
 }
 
 /// An upload as a typist's program signs it. Each client signs its own, as the program does,
-/// without waiting for the others: the bodies differ by their serial, not by their time.
+/// without waiting for the others, at the time it is, which moves on with real time (the
+/// service's clock with it) as typists' clocks do: the uploads of one second share it.
 QByteArray uploadBody(Target &t, const QString &token)
 {
     const qint64 n = ++t.serial;
+    t.service->clock.advanceTo(t.clockStart + std::chrono::duration_cast<std::chrono::seconds>(
+                                                  std::chrono::steady_clock::now() - t.started)
+                                                  .count());
     return t.service->signedBodyAt(
         {{QStringLiteral("textTitle"), loadTitle},
          {QStringLiteral("speed"), QString::number(60 + n % 120) + QStringLiteral(".00")},
