@@ -66,7 +66,7 @@ ApiReply ApiRouter::admitAndRun(const QString &path, const Route &route, ApiRequ
     case ReplayGuard::Replayed:
         return ApiReply::refused(QStringLiteral("重复的请求！"));
     case ReplayGuard::StorageFailed:
-    case ReplayGuard::ConditionFailed: // admit() has none to check
+    case ReplayGuard::ConditionFailed: // none was given to check
         return ApiReply::failed();
     }
     request.user = m_context.accounts.userForToken(request.text("token"));
@@ -125,15 +125,11 @@ bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const A
             *reply = store.reply;
     } else {
         // Made before the commit: the writer runs the commits of many callers one after another.
-        const Sql::Statement check = conditionsCheck(store.conditions);
+        const Sql::Statement condition = Sql::allOf(store.conditions);
         const bool committed = m_context.database.inOneCommit([&] {
-            if (!store.conditions.isEmpty() && !holds(check)) {
-                verdict = ReplayGuard::ConditionFailed;
-                return false;
-            }
-            verdict = m_context.replays.admit(path, timestamp, sign);
+            verdict = m_context.replays.admit(path, timestamp, sign, condition);
             if (verdict != ReplayGuard::Fresh)
-                return verdict != ReplayGuard::StorageFailed;
+                return verdict != ReplayGuard::StorageFailed && verdict != ReplayGuard::ConditionFailed;
             if (touch != Touch::No)
                 m_context.accounts.touchSession(token, touch == Touch::WhenDue);
             *reply = store.write();
@@ -158,19 +154,4 @@ bool ApiRouter::commit(const QString &path, const QByteArray &timestamp, const A
         return false;
     }
     return true;
-}
-
-Sql::Statement ApiRouter::conditionsCheck(const QVector<Sql::Statement> &conditions)
-{
-    if (conditions.isEmpty())
-        return {};
-    const Sql::Statement all = Sql::allOf(conditions);
-    return {QStringLiteral("SELECT CASE WHEN ") + all.text + QStringLiteral(" THEN 1 ELSE 0 END"),
-            all.values};
-}
-
-bool ApiRouter::holds(const Sql::Statement &check) const
-{
-    QSqlDatabase db = m_context.database.connection();
-    return Sql::scalar(db, check.text, check.values, 0).toInt() == 1;
 }

@@ -77,10 +77,6 @@ private:
     /// Sets `reply`; false when a condition failed and nothing was stored.
     bool commit(const QString &path, const QByteArray &timestamp, const ApiRequest &request,
                 const Commit &store, Touch touch, ApiReply *reply) const;
-    /// The query that asks whether all of `conditions` hold (none: an empty statement).
-    static Sql::Statement conditionsCheck(const QVector<Sql::Statement> &conditions);
-    /// Whether a conditionsCheck() holds, asked inside the caller's commit.
-    bool holds(const Sql::Statement &check) const;
 
     struct Route {
         bool needsLogin;

@@ -26,7 +26,7 @@ bool ReplayGuard::isFresh(const QByteArray &timestamp) const
 }
 
 ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &timestamp,
-                                        const QByteArray &sign)
+                                        const QByteArray &sign, const Sql::Statement &condition)
 {
     if (!isFresh(timestamp))
         return Stale;
@@ -35,14 +35,35 @@ ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &t
     QSqlDatabase db = m_db.connection();
     // The signature stays remembered as long as its timestamp would still pass the window. The
     // signature covers the timestamp, so a replay comes with the same expiry and meets this key.
-    const int added =
-        Sql::change(db,
-                    QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) VALUES (?, ?, ?) "
-                                   "ON CONFLICT (expires_at, path, sign) DO NOTHING"),
-                    {path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs});
+    const QVariantList key{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
+    const QString conflict = QStringLiteral(" ON CONFLICT (expires_at, path, sign) DO NOTHING");
+    const bool conditional = !condition.text.isEmpty();
+    // A condition is asked in the insert itself; on its own only when nothing was stored.
+    const int added = conditional
+                          ? Sql::change(db,
+                                        QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) "
+                                                       "SELECT ?, ?, ? WHERE ") +
+                                            condition.text + conflict,
+                                        key + condition.values)
+                          : Sql::change(db,
+                                        QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) "
+                                                       "VALUES (?, ?, ?)") +
+                                            conflict,
+                                        key);
     if (added < 0)
         return StorageFailed;
-    return added == 1 ? Fresh : Replayed;
+    if (added == 1)
+        return Fresh;
+    if (conditional) {
+        const QVariant held = Sql::scalar(
+            db, QStringLiteral("SELECT CASE WHEN ") + condition.text + QStringLiteral(" THEN 1 ELSE 0 END"),
+            condition.values);
+        if (!held.isValid())
+            return StorageFailed;
+        if (held.toInt() != 1)
+            return ConditionFailed;
+    }
+    return Replayed;
 }
 
 ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArray &timestamp,

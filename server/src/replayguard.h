@@ -18,13 +18,15 @@ class Database;
 class ReplayGuard
 {
 public:
-    /// ConditionFailed: a condition given to admitWith() did not hold; nothing was stored.
+    /// ConditionFailed: a condition given to admit() or admitWith() did not hold; nothing was stored.
     enum Verdict { Fresh, Stale, Replayed, StorageFailed, ConditionFailed };
 
     ReplayGuard(Database &db, const Clock &clock, int windowSecs);
 
-    /// Judges one verified request and, when fresh, remembers its signature.
-    Verdict admit(const QString &path, const QByteArray &timestamp, const QByteArray &sign);
+    /// Judges one verified request and, when fresh, remembers its signature. With a `condition`
+    /// (SQL and its values) nothing is stored unless it holds (ConditionFailed).
+    Verdict admit(const QString &path, const QByteArray &timestamp, const QByteArray &sign,
+                  const Sql::Statement &condition = {});
     /// admit() and, only when fresh, `writes`, as one PostgreSQL statement, sent through the
     /// database's PostgresWriter with those of other callers: the signature's insert is the table `admitted`,
     /// with a row when the signature is new, and each write stores only while it has one (`WHERE EXISTS

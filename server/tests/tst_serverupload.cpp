@@ -62,6 +62,7 @@ private slots:
     void tournamentOncePerDay();
     void airdropChallenge();
     void concurrentUploadsAllLand();
+    void rememberedSessionsAndTextsAreChecked();
     void rankingSeesPastManyUploads();
     void rankingKeepsEachUsersBest_data();
     void rankingKeepsEachUsersBest();
@@ -470,6 +471,59 @@ void tst_ServerUpload::concurrentUploadsAllLand()
 
 // A diligent user's thousands of fast results must neither hide slower users nor be
 // under-counted.
+// An upload's session and text are taken from memory once looked up; its commit checks they still
+// hold, so a change made behind this service's back (an administrator in another process) is seen
+// by the very next upload.
+void tst_ServerUpload::rememberedSessionsAndTextsAreChecked()
+{
+    const QString connection = QStringLiteral("remembered-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(f.config.sqliteFile);
+        QVERIFY(db.open());
+        auto value = [&db](const QString &sql) {
+            QSqlQuery q(db);
+            return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+        };
+        auto exec = [&db](const QString &sql) {
+            QSqlQuery q(db);
+            return q.exec(sql);
+        };
+        QVERIFY(exec(
+            QStringLiteral("INSERT INTO texts (title, content, created_at) VALUES ('记忆', '记忆之文', 0)")));
+        const QString token = f.newUser(QStringLiteral("memory-user"));
+        QVERIFY(!token.isEmpty());
+        auto uploadBody = [&](const QString &speed) {
+            return f.signedBody(result(QStringLiteral("记忆"), speed), token);
+        };
+        auto send = [&](const QByteArray &body) {
+            return f.postRaw(QStringLiteral("/Api/Rank/uploadResult"), body)
+                .value(QStringLiteral("msg"))
+                .toString();
+        };
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM results WHERE text_title = '记忆'");
+        QCOMPARE(send(uploadBody(QStringLiteral("80.00"))), QStringLiteral("成绩上传成功！"));
+
+        // A competition of the same name appears: the next upload counts for it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO competitions (kind, period, name, text_id) "
+                                    "SELECT 99, 1, '记忆', id FROM texts WHERE title = '记忆'")));
+        QCOMPARE(send(uploadBody(QStringLiteral("81.00"))), QStringLiteral("成绩上传成功！"));
+        QCOMPARE(value(QStringLiteral("SELECT competition_id FROM results WHERE text_title = '记忆' "
+                                      "ORDER BY id DESC LIMIT 1")),
+                 value(QStringLiteral("SELECT id FROM competitions WHERE name = '记忆'")));
+
+        // The session ends elsewhere: refused, nothing stored, and the refusal is remembered as
+        // every refused upload's is.
+        QVERIFY(exec(QStringLiteral(
+            "DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = 'memory-user')")));
+        const QByteArray afterEnd = uploadBody(QStringLiteral("83.00"));
+        QCOMPARE(send(afterEnd), QStringLiteral("请先登录！"));
+        QCOMPARE(send(afterEnd), QStringLiteral("重复的请求！"));
+        QCOMPARE(value(rows), 2);
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 void tst_ServerUpload::rankingSeesPastManyUploads()
 {
     QVERIFY(!f.newUser(QStringLiteral("diligent")).isEmpty());
