@@ -509,7 +509,8 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
             .value(QStringLiteral("msg"))
             .toString();
     };
-    const QString rows = QStringLiteral("SELECT COUNT(*) FROM results WHERE text_title = '记忆'");
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM results r JOIN users u ON u.id = r.user_id "
+                                        "WHERE r.text_title = '记忆' AND u.username = 'memory-user'");
     QCOMPARE(upload(uploadBody(QStringLiteral("80.00"))), QStringLiteral("成绩上传成功！"));
 
     // A competition of the same name appears: the next upload counts for it.
@@ -536,6 +537,46 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
              f.clock.nowSecs());
     QCOMPARE(value(rows), 3);
     QCOMPARE(text(bests), QStringLiteral("记忆 82 3, competition 82 2"));
+
+    // A challenge is settled in a commit of its own (it reads what it writes): a remembered
+    // session is checked there too.
+    const QString rival = f.newUser(QStringLiteral("memory-rival"));
+    auto rivalUpload = [&](const QString &speed, const ServiceFixture::Params &extra) {
+        ServiceFixture::Params p{{QStringLiteral("textTitle"), QStringLiteral("记忆")},
+                                 {QStringLiteral("speed"), speed},
+                                 {QStringLiteral("keystrokes"), QStringLiteral("6.00")},
+                                 {QStringLiteral("maChang"), QStringLiteral("2.00")},
+                                 {QStringLiteral("wordNum"), QStringLiteral("100")},
+                                 {QStringLiteral("wrongNum"), QStringLiteral("0")},
+                                 {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}};
+        for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+            p.insert(it.key(), it.value());
+        return upload(f.signedBody(p, rival));
+    };
+    QCOMPARE(rivalUpload(QStringLiteral("70.00"), {}), QStringLiteral("成绩上传成功！"));
+    const QString memoryId =
+        QString::number(value(QStringLiteral("SELECT id FROM users WHERE username = 'memory-user'")));
+    QCOMPARE(f.post(QStringLiteral("/Api/Sect/sectChallenge"),
+                    {{QStringLiteral("challengeUserId"), memoryId},
+                     {QStringLiteral("competitionType"), QStringLiteral("-1")},
+                     {QStringLiteral("challengeTextName"), QStringLiteral("记忆")}},
+                    rival)
+                 .value(QStringLiteral("error"))
+                 .toInt(),
+             0);
+    const QString won =
+        rivalUpload(QStringLiteral("90.00"), {{QStringLiteral("challengeFlag"), QStringLiteral("2")},
+                                              {QStringLiteral("challengeUserId"), memoryId}});
+    QVERIFY2(won.startsWith(QStringLiteral("成绩上传成功！")) && won.contains(QStringLiteral("挑战")),
+             qPrintable(won));
+    QVERIFY(exec(QStringLiteral(
+        "DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = 'memory-rival')")));
+    QCOMPARE(rivalUpload(QStringLiteral("91.00"), {{QStringLiteral("challengeFlag"), QStringLiteral("2")},
+                                                   {QStringLiteral("challengeUserId"), memoryId}}),
+             QStringLiteral("请先登录！"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM results r JOIN users u ON u.id = r.user_id "
+                                  "WHERE u.username = 'memory-rival'")),
+             2);
 
     // The session ends elsewhere (a new password set by the administration command): refused,
     // nothing stored, and the refusal itself is remembered as every refused upload's is.
