@@ -1,7 +1,6 @@
 // One uploaded result or record, and one row of a ranking.
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 class ResultEntry
@@ -19,8 +18,9 @@ public:
     int wordNum = 0;
     int wrongNum = 0;
     QString typingTime;
-    /// The remaining metric texts as the program wrote them (huiGai, jianZhun, keyMethod, ...).
-    QJsonObject metrics;
+    /// The remaining metric texts as the program wrote them (huiGai, jianZhun, keyMethod, ...), as
+    /// the JSON object they are stored as.
+    QString metrics;
     qint64 typingOverTime = 0;
     bool firstSubmit = true;
     int skillHitNum = 0;

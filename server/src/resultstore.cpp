@@ -5,16 +5,10 @@
 #include "sql.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <memory>
 
 namespace
 {
-QString json(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 /// Column positions of a result or record row, found once per query: a look-up by name builds the
 /// whole record each time, which made a ranking page of 200 rows cost milliseconds.
 struct Columns {
@@ -56,7 +50,7 @@ QVariantList resultValues(const ResultEntry &e, qint64 now)
             e.wordNum,
             e.wrongNum,
             e.typingTime,
-            json(e.metrics),
+            e.metrics,
             e.typingOverTime,
             e.firstSubmit ? 1 : 0,
             e.skillHitNum,
@@ -78,7 +72,7 @@ ResultEntry entryFrom(const SqlRow &q, const Columns &c)
     e.keystrokes = q.value(c.keystrokes).toDouble();
     e.maChang = q.value(c.maChang).toDouble();
     e.wordNum = q.value(c.wordNum).toInt();
-    e.metrics = QJsonDocument::fromJson(q.value(c.metrics).toString().toUtf8()).object();
+    e.metrics = q.value(c.metrics).toString();
     e.typingOverTime = q.value(c.typingOverTime).toLongLong();
     e.inputMethod = q.value(c.inputMethod).toString();
     e.createdAt = q.value(c.createdAt).toLongLong();
@@ -156,8 +150,8 @@ bool ResultStore::addRecord(const ResultEntry &e, const QString &content, bool s
                            "word_num, metrics, typing_over_time, is_system_text, input_method, created_at) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {e.userId, e.textTitle, content, e.speed, e.keystrokes, e.maChang, e.wordNum,
-                        json(e.metrics), e.typingOverTime, systemText ? 1 : 0, e.inputMethod,
-                        m_clock.nowSecs()}) == 1;
+                        e.metrics, e.typingOverTime, systemText ? 1 : 0, e.inputMethod, m_clock.nowSecs()}) ==
+           1;
 }
 
 QVector<ResultEntry> ResultStore::records(qint64 userId, int limit)

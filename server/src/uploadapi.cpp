@@ -2,6 +2,7 @@
 
 #include "accountapi.h"
 #include "apirouter.h"
+#include "jsontext.h"
 #include "resultlinecheck.h"
 #include "servicecontext.h"
 
@@ -38,12 +39,12 @@ ResultEntry readMetrics(const ApiRequest &r)
     e.wordNum = int(r.integer("wordNum"));
     e.wrongNum = int(r.integer("wrongNum"));
     e.typingTime = r.text("typingTime").left(20);
-    for (const char *name : {"huiGai", "huiChe", "jianShu", "jianZhun", "repeatNum", "daCi", "backspace",
-                             "xuanChong", "keyMethod", "typingTime", "wrongNum"})
-        e.metrics.insert(QString::fromLatin1(name), r.text(name).left(20));
-    e.metrics.insert(QStringLiteral("speed"), r.text("speed").left(20));
-    e.metrics.insert(QStringLiteral("keystrokes"), r.text("keystrokes").left(20));
-    e.metrics.insert(QStringLiteral("maChang"), r.text("maChang").left(20));
+    QVector<std::pair<QString, QString>> metrics;
+    for (const char *name :
+         {"huiGai", "huiChe", "jianShu", "jianZhun", "repeatNum", "daCi", "backspace", "xuanChong",
+          "keyMethod", "typingTime", "wrongNum", "speed", "keystrokes", "maChang"})
+        metrics.append({QString::fromLatin1(name), r.text(name).left(20)});
+    e.metrics = JsonText::object(metrics);
     e.typingOverTime = r.integer("typingOverTime");
     e.inputMethod = r.text("inputMethod").left(50);
     return e;

@@ -4,6 +4,7 @@
 #include "servicefixture.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -503,6 +504,15 @@ void tst_ServerUpload::rememberedSessionsAndTextsAreChecked()
         };
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM results WHERE text_title = '记忆'");
         QCOMPARE(send(uploadBody(QStringLiteral("80.00"))), QStringLiteral("成绩上传成功！"));
+        // The metric texts are stored as a JSON object, as the program sent them.
+        QSqlQuery stored(db);
+        QVERIFY(stored.exec(QStringLiteral("SELECT metrics FROM results WHERE text_title = '记忆'")) &&
+                stored.next());
+        const QJsonObject metrics = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();
+        QCOMPARE(metrics.size(), 14);
+        QCOMPARE(metrics.value(QStringLiteral("jianZhun")).toString(), QStringLiteral("98.00%"));
+        QCOMPARE(metrics.value(QStringLiteral("speed")).toString(), QStringLiteral("80.00"));
+        stored.finish();
 
         // A competition of the same name appears: the next upload counts for it.
         QVERIFY(exec(QStringLiteral("INSERT INTO competitions (kind, period, name, text_id) "
