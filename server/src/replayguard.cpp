@@ -33,23 +33,13 @@ ReplayGuard::Verdict ReplayGuard::admit(const QString &path, const QByteArray &t
     const qint64 now = m_clock.nowSecs();
     prune(now);
     QSqlDatabase db = m_db.connection();
-    // The signature stays remembered as long as its timestamp would still pass the window. The
-    // signature covers the timestamp, so a replay comes with the same expiry and meets this key.
-    const QVariantList key{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
-    const QString conflict = QStringLiteral(" ON CONFLICT (expires_at, path, sign) DO NOTHING");
     const bool conditional = !condition.text.isEmpty();
-    // A condition is asked in the insert itself; on its own only when nothing was stored.
-    const int added = conditional
-                          ? Sql::change(db,
-                                        QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) "
-                                                       "SELECT ?, ?, ? WHERE ") +
-                                            condition.text + conflict,
-                                        key + condition.values)
-                          : Sql::change(db,
-                                        QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) "
-                                                       "VALUES (?, ?, ?)") +
-                                            conflict,
-                                        key);
+    // A condition is asked in the insert itself; on its own only when nothing was stored. (SQLite
+    // needs a WHERE before ON CONFLICT in any case: it would read the ON as a join's.)
+    const Sql::Statement insert =
+        signInsert(path, timestamp, sign,
+                   QStringLiteral("WHERE ") + (conditional ? condition.text : QStringLiteral("TRUE")));
+    const int added = Sql::change(db, insert.text, insert.values + condition.values);
     if (added < 0)
         return StorageFailed;
     if (added == 1)
@@ -80,11 +70,10 @@ ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArra
         text += QStringLiteral("held AS (SELECT 1 WHERE ") + all.text + QStringLiteral("), ");
         values += all.values;
     }
-    text += QStringLiteral("admitted AS (INSERT INTO request_signs (path, sign, expires_at) SELECT ?, ?, ? ");
-    if (!conditions.isEmpty())
-        text += QStringLiteral("FROM held ");
-    text += QStringLiteral("ON CONFLICT (expires_at, path, sign) DO NOTHING RETURNING 1)");
-    values += QVariantList{path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs};
+    const Sql::Statement insert =
+        signInsert(path, timestamp, sign, conditions.isEmpty() ? QString() : QStringLiteral("FROM held"));
+    text += QStringLiteral("admitted AS (") + insert.text + QStringLiteral(" RETURNING 1)");
+    values += insert.values;
     // A data-modifying part of a WITH runs to its end whether or not the query reads it.
     for (int i = 0; i < writes.size(); ++i) {
         text += QStringLiteral(", write%1 AS (%2)").arg(i).arg(writes.at(i).text);
@@ -100,6 +89,16 @@ ReplayGuard::Verdict ReplayGuard::admitWith(const QString &path, const QByteArra
     if (r.value(1).toLongLong() != 1)
         return ConditionFailed;
     return r.value(0).toLongLong() == 1 ? Fresh : Replayed;
+}
+
+Sql::Statement ReplayGuard::signInsert(const QString &path, const QByteArray &timestamp,
+                                       const QByteArray &sign, const QString &source) const
+{
+    // The signature stays remembered as long as its timestamp would still pass the window. The
+    // signature covers the timestamp, so a replay comes with the same expiry and meets this key.
+    return {QStringLiteral("INSERT INTO request_signs (path, sign, expires_at) SELECT ?, ?, ? ") + source +
+                QStringLiteral(" ON CONFLICT (expires_at, path, sign) DO NOTHING"),
+            {path, QString::fromLatin1(sign.toLower()), timestamp.toLongLong() + m_windowSecs}};
 }
 
 void ReplayGuard::prune(qint64 now)

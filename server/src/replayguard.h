@@ -39,6 +39,10 @@ public:
     bool isFresh(const QByteArray &timestamp) const;
 
 private:
+    /// The insert that remembers a signature, with `source` (a WHERE or FROM clause) after its
+    /// values: it stores a row only when the signature is new.
+    Sql::Statement signInsert(const QString &path, const QByteArray &timestamp, const QByteArray &sign,
+                              const QString &source) const;
     void prune(qint64 now);
     Database &m_db;
     const Clock &m_clock;

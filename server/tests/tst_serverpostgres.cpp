@@ -478,18 +478,9 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     Database::applyPostgresOptions(db, cluster.options());
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-    auto value = [&db](const QString &sql) {
-        QSqlQuery q(db);
-        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
-    };
-    auto text = [&db](const QString &sql) {
-        QSqlQuery q(db);
-        return q.exec(sql) && q.next() ? q.value(0).toString() : q.lastError().text();
-    };
-    auto exec = [&db](const QString &sql) {
-        QSqlQuery q(db);
-        return q.exec(sql);
-    };
+    auto value = [&db](const QString &sql) { return Sql::scalar(db, sql, {}, -1).toLongLong(); };
+    auto text = [&db](const QString &sql) { return Sql::scalar(db, sql).toString(); };
+    auto exec = [&db](const QString &sql) { return Sql::change(db, sql) >= 0; };
     QVERIFY(exec(
         QStringLiteral("INSERT INTO texts (title, content, created_at) VALUES ('记忆', '记忆之文', 0)")));
     const QString token = f.newUser(QStringLiteral("memory-user"));

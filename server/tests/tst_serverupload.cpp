@@ -2,6 +2,7 @@
 #include "credentials.h"
 #include "schema.h"
 #include "servicefixture.h"
+#include "sql.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -482,14 +483,8 @@ void tst_ServerUpload::rememberedSessionsAndTextsAreChecked()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(f.config.sqliteFile);
         QVERIFY(db.open());
-        auto value = [&db](const QString &sql) {
-            QSqlQuery q(db);
-            return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
-        };
-        auto exec = [&db](const QString &sql) {
-            QSqlQuery q(db);
-            return q.exec(sql);
-        };
+        auto value = [&db](const QString &sql) { return Sql::scalar(db, sql, {}, -1).toLongLong(); };
+        auto exec = [&db](const QString &sql) { return Sql::change(db, sql) >= 0; };
         QVERIFY(exec(
             QStringLiteral("INSERT INTO texts (title, content, created_at) VALUES ('记忆', '记忆之文', 0)")));
         const QString token = f.newUser(QStringLiteral("memory-user"));
