@@ -14,6 +14,7 @@
 #include <QThread>
 #include <atomic>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -112,13 +113,41 @@ Database::~Database()
     removeConnections();
 }
 
+namespace
+{
+/// Whether PostgreSQL has cut the connection: a restart of the server, or an administrator
+/// ending the session. An idle connection learns of it only by reading: the server's farewell,
+/// and the end of the stream, wait on its socket. The service never listens for notifications,
+/// so anything the server sends unasked to an idle connection is taken for that farewell (at
+/// worst, a connection opened again for nothing).
+bool cutByServer(PGconn *connection)
+{
+    if (!connection)
+        return false;
+    if (PQstatus(connection) == CONNECTION_BAD)
+        return true;
+    if (PQtransactionStatus(connection) != PQTRANS_IDLE)
+        return false; // in use: the statement running on it sees the failure itself
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    return poll(&socket, 1, 0) > 0;
+}
+} // namespace
+
 QSqlDatabase Database::connection()
 {
-    auto it = threadConnections.byDatabase.constFind(m_id);
-    if (it != threadConnections.byDatabase.constEnd()) {
+    auto it = threadConnections.byDatabase.find(m_id);
+    if (it != threadConnections.byDatabase.end()) {
         QSqlDatabase db = QSqlDatabase::database(it->name, false);
-        if (db.isOpen())
+        if (db.isOpen() && !(isPostgres() && cutByServer(postgresHandle(db))))
             return db;
+        if (db.isOpen()) {
+            qWarning("sql: PostgreSQL cut the connection; connecting again");
+            // What was prepared went with the old connection.
+            it->statements.clear();
+            if (it->postgres)
+                *it->postgres = KeptPostgres();
+            db.close();
+        }
         if (db.open())
             return db;
         QMutexLocker lock(&m_mutex);

@@ -33,6 +33,7 @@ private slots:
     void valuesReadAsQtReadsThem();
     void rememberedSessionsAndTextsAreChecked();
     void statementsSentTogetherKeepTheirOutcomes();
+    void connectionsCutByTheServerAreOpenedAgain();
 
 private:
     PostgresCluster cluster;
@@ -627,6 +628,57 @@ void tst_ServerPostgres::statementsSentTogetherKeepTheirOutcomes()
     QCOMPARE(stored.load(), threads * perThread - refused.load());
     QSqlDatabase db = database.connection();
     QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), stored.load());
+}
+
+// A restart of PostgreSQL, or an administrator ending sessions, cuts every connection the service
+// holds. The service connects again instead of answering "busy" from then on.
+void tst_ServerPostgres::connectionsCutByTheServerAreOpenedAgain()
+{
+    const QString token = f.newUser(QStringLiteral("重连"));
+    QVERIFY(!token.isEmpty());
+    const QString cup =
+        ServiceFixture::payload(f.post(QStringLiteral("/Api/Text/getContent"),
+                                       {{QStringLiteral("competitionType"), QStringLiteral("4")}}, token))
+            .value(QStringLiteral("name"))
+            .toString();
+    QVERIFY(!cup.isEmpty());
+    int speed = 50;
+    const auto uploadAndRead = [&] {
+        const QJsonObject upload = f.post(QStringLiteral("/Api/Rank/uploadResult"),
+                                          {{QStringLiteral("textTitle"), cup},
+                                           {QStringLiteral("speed"), QString::number(++speed)},
+                                           {QStringLiteral("keystrokes"), QStringLiteral("5.00")},
+                                           {QStringLiteral("maChang"), QStringLiteral("2.00")},
+                                           {QStringLiteral("wordNum"), QStringLiteral("100")},
+                                           {QStringLiteral("wrongNum"), QStringLiteral("0")},
+                                           {QStringLiteral("isFirstSubmit"), QStringLiteral("0")}},
+                                          token);
+        const QJsonObject read = f.post(QStringLiteral("/Api/System/getBaseInfo"), {}, token);
+        return upload.value(QStringLiteral("error")).toInt() == 0 &&
+               read.value(QStringLiteral("error")).toInt() == 0;
+    };
+    // Several of the service's threads hold a connection by now, its writer's among them.
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(uploadAndRead());
+
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        Database::applyPostgresOptions(admin, cluster.options());
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        const QString others = QStringLiteral(
+            "FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'");
+        QVERIFY(
+            Sql::scalar(admin, QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) ") + others).toInt() >
+            0);
+        // Ending a session is asked, not waited for: done once PostgreSQL lists none of them.
+        QTRY_COMPARE(Sql::scalar(admin, QStringLiteral("SELECT COUNT(*) ") + others).toInt(), 0);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+
+    // Every request after the cut is served, the uploads' statements as well as the reads.
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(uploadAndRead(), qPrintable(QStringLiteral("request pair %1 after the cut").arg(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)
