@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 // The main window's frame: placement from the settings, title bar, dragging, maximising.
@@ -477,9 +479,52 @@ private slots:
                                     .arg(caret.bottom())
                                     .arg(typing->viewport()->height())));
             QVERIFY(caret.height() >= line);
+            // Nor is the line at the top cut: the area scrolls by whole lines.
+            const QRect top = typing->cursorRect(typing->cursorForPosition(QPoint(4, 1)));
+            QVERIFY2(top.top() >= 0,
+                     qPrintable(QStringLiteral("%1: top line starts at %2").arg(i).arg(top.top())));
         }
         // The text did wrap: the later checks were made on a scrolled area.
         QVERIFY(typing->document()->size().height() > 2 * line);
+    }
+
+    // Scrolled back by the wheel, the area still starts with a whole line, and the wheel is not
+    // held at a line; a text that fits shows no scroll bar.
+    void typingAreaScrollsBackByWholeLines()
+    {
+        frmMain window(*platform, *records);
+        window.show();
+        auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        const QString text = QStringLiteral("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少").repeated(4);
+        window.session()->loadText(1, QStringLiteral("测试"), text);
+        typing->setFocus();
+        const auto type = [&](int from, int count) {
+            for (int i = from; i < from + count; ++i) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text.mid(i, 1));
+                QApplication::sendEvent(typing, &commit);
+            }
+        };
+        type(0, 3);
+        QVERIFY(!typing->verticalScrollBar()->isVisible());
+        type(3, 60);
+        QScrollBar *bar = typing->verticalScrollBar();
+        QVERIFY(bar->value() > 0);
+        const auto topLineStart = [&] {
+            return typing->cursorRect(typing->cursorForPosition(QPoint(4, 1))).top();
+        };
+        for (int step = 0; step < 10 && bar->value() > 0; ++step) {
+            const int before = bar->value();
+            const QPoint at = typing->viewport()->rect().center();
+            QWheelEvent wheel(at, typing->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 40), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(typing->viewport(), &wheel);
+            QVERIFY2(bar->value() < before,
+                     qPrintable(QStringLiteral("step %1 stayed at %2").arg(step).arg(before)));
+            QVERIFY2(topLineStart() >= 0,
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(topLineStart())));
+        }
+        QCOMPARE(bar->value(), 0);
     }
 
     void aChosenSkinDressesTheWindowAndIsSaved()

@@ -47,6 +47,7 @@
 #include "gui/main/textloaderpanel.h"
 #include "gui/main/updatepanel.h"
 #include "gui/main/voicepanel.h"
+#include "gui/main/wholelinescroll.h"
 #include "gui/main/windowsessionhooks.h"
 #include "gui/main/windowtextsink.h"
 #include "gui/shell/frminputbox.h"
@@ -455,6 +456,7 @@ void frmMain::layoutInit()
     ui->textEdit->setContextMenuPolicy(Qt::NoContextMenu);
     ui->textEdit2->setContextMenuPolicy(Qt::NoContextMenu);
     ui->textEdit2->installEventFilter(this);
+    new WholeLineScroll(ui->textEdit2);
 
     menuBar_ = new QMenuBar(ui->mywidget);
 
