@@ -507,7 +507,10 @@ private slots:
         };
         type(0, 3);
         QVERIFY(!typing->verticalScrollBar()->isVisible());
+        QSignalSpy edits(typing, &QTextEdit::textChanged);
         type(3, 60);
+        // Scrolling changed nothing in the text: every change is a typed character.
+        QCOMPARE(edits.count(), 60);
         QScrollBar *bar = typing->verticalScrollBar();
         QVERIFY(bar->value() > 0);
         const auto topLineStart = [&] {

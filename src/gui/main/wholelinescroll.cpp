@@ -1,12 +1,10 @@
 #include "gui/main/wholelinescroll.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextFrame>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
@@ -15,19 +13,11 @@ WholeLineScroll::WholeLineScroll(QTextEdit *edit)
     : QObject(edit)
     , edit_(edit)
 {
-    connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &WholeLineScroll::snap);
-    // Laid out anew when the text or the area's width changes: the room below follows the text.
-    connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &WholeLineScroll::keepRoomBelow);
-    // A taller or shorter area may start or stop needing the room.
-    edit->viewport()->installEventFilter(this);
-}
-
-bool WholeLineScroll::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize)
-        keepRoomBelow();
-    return QObject::eventFilter(watched, event);
+    QScrollBar *bar = edit->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &WholeLineScroll::snap);
+    // The area sets the range whenever its text is laid out anew or it is resized; extended at
+    // once, before the value is held within the range.
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { extendRange(maximum); });
 }
 
 QVector<int> WholeLineScroll::lineTops() const
@@ -44,22 +34,17 @@ QVector<int> WholeLineScroll::lineTops() const
     return tops;
 }
 
-void WholeLineScroll::keepRoomBelow()
+void WholeLineScroll::extendRange(int maximum)
 {
-    QTextDocument *document = edit_->document();
-    const qreal textHeight = document->documentLayout()->documentSize().height() - room_;
-    const QTextBlock last = document->lastBlock();
-    const QTextLayout *lines = last.layout();
-    const int lineHeight =
-        lines && lines->lineCount() > 0 ? qCeil(lines->lineAt(lines->lineCount() - 1).height()) : 0;
-    // Only a text that does not fit scrolls: a short one keeps its area without a scroll bar.
-    const int room = textHeight > edit_->viewport()->height() ? lineHeight : 0;
-    if (room == room_)
+    // Only a text that does not fit scrolls: one that fits keeps its area without a scroll bar.
+    if (extending_ || maximum <= 0)
         return;
-    room_ = room;
-    QTextFrameFormat format = document->rootFrame()->frameFormat();
-    format.setBottomMargin(document->documentMargin() + room);
-    document->rootFrame()->setFrameFormat(format);
+    const QTextLayout *lines = edit_->document()->lastBlock().layout();
+    if (!lines || lines->lineCount() == 0)
+        return;
+    extending_ = true;
+    edit_->verticalScrollBar()->setMaximum(maximum + qCeil(lines->lineAt(lines->lineCount() - 1).height()));
+    extending_ = false;
 }
 
 void WholeLineScroll::snap(int value)
@@ -69,14 +54,11 @@ void WholeLineScroll::snap(int value)
     const QVector<int> tops = lineTops();
     int target = value;
     if (value != 0 && !std::binary_search(tops.begin(), tops.end(), value)) {
-        if (value > last_) {
-            const auto next = std::upper_bound(tops.begin(), tops.end(), value);
-            if (next != tops.end())
-                target = *next;
-        } else {
-            const auto next = std::upper_bound(tops.begin(), tops.end(), value);
-            target = next == tops.begin() ? 0 : *(next - 1);
-        }
+        const auto after = std::upper_bound(tops.begin(), tops.end(), value);
+        if (value > last_)
+            target = after == tops.end() ? value : *after;
+        else
+            target = after == tops.begin() ? 0 : *(after - 1);
     }
     QScrollBar *bar = edit_->verticalScrollBar();
     target = std::min(target, bar->maximum());
