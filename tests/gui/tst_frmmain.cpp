@@ -460,6 +460,7 @@ private slots:
         window.show();
         QCOMPARE(window.size(), size);
         auto *typing = window.findChild<QTextEdit *>(QStringLiteral("textEdit2"));
+        auto *reference = window.findChild<QTextEdit *>(QStringLiteral("textEdit"));
         QCOMPARE(typing->document()->defaultFont().pointSize(), 26);
         const QString text = QStringLiteral("春眠不觉晓处处闻啼鸟夜来风雨声花落知多少").repeated(3);
         window.session()->loadText(1, QStringLiteral("测试"), text);
@@ -479,10 +480,15 @@ private slots:
                                     .arg(caret.bottom())
                                     .arg(typing->viewport()->height())));
             QVERIFY(caret.height() >= line);
-            // Nor is the line at the top cut: the area scrolls by whole lines.
-            const QRect top = typing->cursorRect(typing->cursorForPosition(QPoint(4, 1)));
-            QVERIFY2(top.top() >= 0,
-                     qPrintable(QStringLiteral("%1: top line starts at %2").arg(i).arg(top.top())));
+            // Nor is the line at the top cut, here or in the reference area that follows: both scroll by
+            // whole lines.
+            for (QTextEdit *area : {typing, reference}) {
+                const QRect top = area->cursorRect(area->cursorForPosition(QPoint(4, 1)));
+                QVERIFY2(top.top() >= 0, qPrintable(QStringLiteral("%1: %2's top line starts at %3")
+                                                        .arg(i)
+                                                        .arg(area->objectName())
+                                                        .arg(top.top())));
+            }
         }
         // The text did wrap: the later checks were made on a scrolled area.
         QVERIFY(typing->document()->size().height() > 2 * line);

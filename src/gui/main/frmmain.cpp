@@ -456,6 +456,7 @@ void frmMain::layoutInit()
     ui->textEdit->setContextMenuPolicy(Qt::NoContextMenu);
     ui->textEdit2->setContextMenuPolicy(Qt::NoContextMenu);
     ui->textEdit2->installEventFilter(this);
+    new WholeLineScroll(ui->textEdit);
     new WholeLineScroll(ui->textEdit2);
 
     menuBar_ = new QMenuBar(ui->mywidget);

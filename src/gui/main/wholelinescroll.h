@@ -1,4 +1,5 @@
-// Keeps a text area's top line whole as it scrolls.
+// Keeps a text area's top line whole as it scrolls (the typing area, and the reference area that
+// follows it).
 #pragma once
 
 #include <QObject>
