@@ -193,7 +193,7 @@ bool AccountStore::setPassword(const QString &username, const QString &password)
         return false;
     QSqlDatabase db = m_db.connection();
     // A new password ends every session of the account: whoever knew the old one is logged out.
-    if (!db.transaction())
+    if (!Database::begin(db))
         return false;
     const bool done =
         Sql::change(db, QStringLiteral("UPDATE users SET password_hash = ? WHERE username = ?"),
@@ -202,12 +202,12 @@ bool AccountStore::setPassword(const QString &username, const QString &password)
             db,
             QStringLiteral("DELETE FROM tokens WHERE user_id = (SELECT id FROM users WHERE username = ?)"),
             {username}) >= 0;
-    if (done && db.commit()) {
+    if (done && Database::commit(db)) {
         // Remembered by token, not by account: all go (a commit checks each anyway).
         m_sessions.forgetAll();
         return true;
     }
-    db.rollback();
+    Database::rollback(db);
     return false;
 }
 

@@ -26,7 +26,7 @@ ClientLogStore::Outcome ClientLogStore::add(qint64 userId, const QString &addres
     const qint64 now = m_clock.nowSecs();
     const qint64 lapsed = now - quotaWindowSecs;
     QSqlDatabase db = m_db.connection();
-    if (!db.transaction())
+    if (!Database::begin(db))
         return Outcome::Failed;
     // The address's day is charged and checked in one step; a day that has passed starts anew.
     const int charged = Sql::change(
@@ -40,7 +40,7 @@ ClientLogStore::Outcome ClientLogStore::add(qint64 userId, const QString &addres
         {Credentials::keyedDigest(m_key, QStringLiteral("log\n") + address), charge, now, lapsed, charge,
          charge, lapsed, now, lapsed, charge, m_bytesPerAddress});
     if (charged != 1) {
-        db.rollback();
+        Database::rollback(db);
         return charged == 0 ? Outcome::OverQuota : Outcome::Failed;
     }
     const bool stored =
@@ -52,9 +52,9 @@ ClientLogStore::Outcome ClientLogStore::add(qint64 userId, const QString &addres
         Sql::change(db, QStringLiteral("UPDATE log_totals SET bytes = bytes + ? WHERE id = 1"), {charge}) ==
             1 &&
         prune(now);
-    if (stored && db.commit())
+    if (stored && Database::commit(db))
         return Outcome::Stored;
-    db.rollback();
+    Database::rollback(db);
     return Outcome::Failed;
 }
 

@@ -120,6 +120,9 @@ namespace
 /// and the end of the stream, wait on its socket. The service never listens for notifications,
 /// so anything the server sends unasked to an idle connection is taken for that farewell (at
 /// worst, a connection opened again for nothing).
+/// Transactions begun through Database::begin on this thread and not yet ended.
+thread_local int openTransactions = 0;
+
 bool cutByServer(PGconn *connection)
 {
     if (!connection)
@@ -138,16 +141,23 @@ QSqlDatabase Database::connection()
     auto it = threadConnections.byDatabase.find(m_id);
     if (it != threadConnections.byDatabase.end()) {
         QSqlDatabase db = QSqlDatabase::database(it->name, false);
-        if (db.isOpen() && !(isPostgres() && cutByServer(postgresHandle(db))))
+        // Within a transaction the connection stays as it is, whatever became of it: opened again
+        // under the transaction, its later statements would run and commit on their own.
+        if (openTransactions > 0)
             return db;
-        if (db.isOpen()) {
+        const bool open = db.isOpen();
+        if (open && !(isPostgres() && cutByServer(postgresHandle(db))))
+            return db;
+        if (open)
             qWarning("sql: PostgreSQL cut the connection; connecting again");
-            // What was prepared went with the old connection.
-            it->statements.clear();
-            if (it->postgres)
-                *it->postgres = KeptPostgres();
+        // What was prepared went with the old connection (Qt closes one it finds broken itself).
+        it->statements.clear();
+        if (it->postgres)
+            *it->postgres = KeptPostgres();
+        if (it->sqlite)
+            it->sqlite->statements.clear();
+        if (open)
             db.close();
-        }
         if (db.open())
             return db;
         QMutexLocker lock(&m_mutex);
@@ -353,12 +363,34 @@ bool Database::inOneCommit(const std::function<bool()> &work)
         });
         return committed && kept;
     }
+    if (!begin(db))
+        return false;
+    if (work() && commit(db))
+        return true;
+    rollback(db);
+    return false;
+}
+
+bool Database::begin(QSqlDatabase &db)
+{
     if (!db.transaction())
         return false;
-    if (work() && db.commit())
-        return true;
+    ++openTransactions;
+    return true;
+}
+
+bool Database::commit(QSqlDatabase &db)
+{
+    if (!db.commit())
+        return false; // the caller undoes it
+    openTransactions = qMax(0, openTransactions - 1);
+    return true;
+}
+
+void Database::rollback(QSqlDatabase &db)
+{
     db.rollback();
-    return false;
+    openTransactions = qMax(0, openTransactions - 1);
 }
 
 void Database::removeConnections()

@@ -43,6 +43,13 @@ public:
     /// its changes are to be kept; false undoes them. Returns whether they were committed.
     /// `work` may not open a transaction of its own.
     bool inOneCommit(const std::function<bool()> &work);
+    /// A transaction on `db`, this thread's connection: begun, committed, undone. While one is
+    /// open, a connection PostgreSQL has cut is left as it is, so the transaction's later
+    /// statements fail with it, instead of being opened again under it, where they would run and
+    /// commit on their own.
+    static bool begin(QSqlDatabase &db);
+    static bool commit(QSqlDatabase &db);
+    static void rollback(QSqlDatabase &db);
 
     /// Closes and removes every connection this instance still has open.
     void removeConnections();

@@ -94,12 +94,12 @@ int LoginThrottle::reserve(const QString &nameKey, const QString &address, bool 
     if (!knownAddress)
         subjects << nameSubject(nameKey) << addressSubject(address);
     QSqlDatabase db = m_db.connection();
-    if (!db.transaction())
+    if (!Database::begin(db))
         return -1;
     for (const Subject &s : qAsConst(subjects)) {
         if (take(s, now))
             continue;
-        db.rollback();
+        Database::rollback(db);
         int wait = 0;
         for (const Subject &t : qAsConst(subjects))
             wait = qMax(wait, waitFor(t, now));
@@ -109,8 +109,8 @@ int LoginThrottle::reserve(const QString &nameKey, const QString &address, bool 
     // Rows whose windows have passed count for nothing any more.
     Sql::change(db, QStringLiteral("DELETE FROM login_failures WHERE last_at < ?"),
                 {now - m_windowSecs - slowSecs});
-    if (!db.commit()) {
-        db.rollback();
+    if (!Database::commit(db)) {
+        Database::rollback(db);
         return -1;
     }
     return 0;

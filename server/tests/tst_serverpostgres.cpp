@@ -34,8 +34,15 @@ private slots:
     void rememberedSessionsAndTextsAreChecked();
     void statementsSentTogetherKeepTheirOutcomes();
     void connectionsCutByTheServerAreOpenedAgain();
+    void aCutInsideATransactionFailsItWhole();
 
 private:
+    /// A configuration for a Database of its own on the test's cluster.
+    ServiceConfig postgresConfig() const;
+    /// Ends, as an administrator would, the server's sessions (other than its own) that `which`
+    /// selects from pg_stat_activity, and returns how many once PostgreSQL lists none of them.
+    int endSessions(const QString &which);
+
     PostgresCluster cluster;
     ServiceFixture f;
 };
@@ -422,10 +429,7 @@ void tst_ServerPostgres::valuesReadAsQtReadsThem()
     QFETCH(QString, column);
     QFETCH(QVariant, value);
     QFETCH(QVariant, stored);
-    ServiceConfig config;
-    config.dbDriver = QStringLiteral("QPSQL");
-    config.postgresOptions = cluster.options();
-    Database database(config);
+    Database database(postgresConfig());
     QSqlDatabase db = database.connection();
     QVERIFY2(db.isOpen(), qPrintable(database.lastError()));
     {
@@ -587,10 +591,7 @@ void tst_ServerPostgres::rememberedSessionsAndTextsAreChecked()
 // fails (a name another caller took) undoes nobody else's.
 void tst_ServerPostgres::statementsSentTogetherKeepTheirOutcomes()
 {
-    ServiceConfig config;
-    config.dbDriver = QStringLiteral("QPSQL");
-    config.postgresOptions = cluster.options();
-    Database database(config);
+    Database database(postgresConfig());
     {
         QSqlDatabase db = database.connection();
         QSqlQuery q(db);
@@ -661,24 +662,66 @@ void tst_ServerPostgres::connectionsCutByTheServerAreOpenedAgain()
     for (int i = 0; i < 6; ++i)
         QVERIFY(uploadAndRead());
 
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        Database::applyPostgresOptions(admin, cluster.options());
-        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
-        const QString others = QStringLiteral(
-            "FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'");
-        QVERIFY(
-            Sql::scalar(admin, QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) ") + others).toInt() >
-            0);
-        // Ending a session is asked, not waited for: done once PostgreSQL lists none of them.
-        QTRY_COMPARE(Sql::scalar(admin, QStringLiteral("SELECT COUNT(*) ") + others).toInt(), 0);
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    QVERIFY(endSessions(QStringLiteral("backend_type = 'client backend'")) > 0);
 
     // Every request after the cut is served, the uploads' statements as well as the reads.
     for (int i = 0; i < 6; ++i)
         QVERIFY2(uploadAndRead(), qPrintable(QStringLiteral("request pair %1 after the cut").arg(i)));
+}
+
+// Cut in the middle of a transaction, the connection is not opened again under it: what the
+// transaction would still do fails with it, instead of running and committing on its own.
+void tst_ServerPostgres::aCutInsideATransactionFailsItWhole()
+{
+    Database database(postgresConfig());
+    QSqlDatabase db = database.connection();
+    QVERIFY(Sql::change(db, QStringLiteral("CREATE TABLE cut_items (name TEXT NOT NULL)")) >= 0);
+    const qint64 pid = Sql::scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    QVERIFY(Database::begin(db));
+    QCOMPARE(Sql::change(db, QStringLiteral("INSERT INTO cut_items VALUES ('before')")), 1);
+    QCOMPARE(endSessions(QStringLiteral("pid = %1").arg(pid)), 1);
+    for (const char *name : {"after", "after again"}) {
+        QSqlDatabase same = database.connection();
+        QVERIFY(Sql::change(same, QStringLiteral("INSERT INTO cut_items VALUES (?)"),
+                            {QString::fromLatin1(name)}) < 0);
+    }
+    QVERIFY(!Database::commit(db));
+    Database::rollback(db);
+    // Once the transaction has ended, the connection is opened again; nothing of it was kept.
+    QSqlDatabase again = database.connection();
+    QCOMPARE(Sql::scalar(again, QStringLiteral("SELECT COUNT(*) FROM cut_items")).toInt(), 0);
+    QVERIFY(Sql::scalar(again, QStringLiteral("SELECT pg_backend_pid()")).toLongLong() != pid);
+}
+
+ServiceConfig tst_ServerPostgres::postgresConfig() const
+{
+    ServiceConfig config;
+    config.dbDriver = QStringLiteral("QPSQL");
+    config.postgresOptions = cluster.options();
+    return config;
+}
+
+int tst_ServerPostgres::endSessions(const QString &which)
+{
+    int ended = -1;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        Database::applyPostgresOptions(admin, cluster.options());
+        if (admin.open()) {
+            const QString sessions =
+                QStringLiteral("FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND ") + which;
+            ended = Sql::scalar(admin, QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) ") + sessions)
+                        .toInt();
+            // Ending a session is asked, not waited for: done once PostgreSQL lists none of them.
+            QDeadlineTimer deadline(20000);
+            while (Sql::scalar(admin, QStringLiteral("SELECT COUNT(*) ") + sessions).toInt() > 0 &&
+                   !deadline.hasExpired())
+                QTest::qWait(20);
+            admin.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return ended;
 }
 
 QTEST_GUILESS_MAIN(tst_ServerPostgres)
