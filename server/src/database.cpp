@@ -115,14 +115,14 @@ Database::~Database()
 
 namespace
 {
+/// Transactions begun through Database::begin on this thread and not yet ended.
+thread_local int openTransactions = 0;
+
 /// Whether PostgreSQL has cut the connection: a restart of the server, or an administrator
 /// ending the session. An idle connection learns of it only by reading: the server's farewell,
 /// and the end of the stream, wait on its socket. The service never listens for notifications,
 /// so anything the server sends unasked to an idle connection is taken for that farewell (at
 /// worst, a connection opened again for nothing).
-/// Transactions begun through Database::begin on this thread and not yet ended.
-thread_local int openTransactions = 0;
-
 bool cutByServer(PGconn *connection)
 {
     if (!connection)
