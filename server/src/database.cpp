@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -73,6 +74,8 @@ struct ThreadConnection {
     QHash<QString, QSharedPointer<QSqlQuery>> statements;
     std::shared_ptr<KeptSqlite> sqlite;     ///< null on PostgreSQL
     std::shared_ptr<KeptPostgres> postgres; ///< null on SQLite
+    /// When the connection's socket was last looked at for a cut (PostgreSQL).
+    std::chrono::steady_clock::time_point socketCheckedAt;
 };
 
 /// The connections opened by the current thread, by database instance; removed at thread end.
@@ -118,19 +121,25 @@ namespace
 /// Transactions begun through Database::begin on this thread and not yet ended.
 thread_local int openTransactions = 0;
 
-/// Whether PostgreSQL has cut the connection: a restart of the server, or an administrator
-/// ending the session. An idle connection learns of it only by reading: the server's farewell,
-/// and the end of the stream, wait on its socket. The service never listens for notifications,
-/// so anything the server sends unasked to an idle connection is taken for that farewell (at
-/// worst, a connection opened again for nothing).
-bool cutByServer(PGconn *connection)
+/// Whether PostgreSQL has cut `entry`'s connection `db`: a restart of the server, or an
+/// administrator ending the session. An idle connection learns of it only by reading: the
+/// server's farewell, and the end of the stream, wait on its socket. The service never listens for
+/// notifications, so anything the server sends unasked to an idle connection is taken for that
+/// farewell (at worst, a connection opened again for nothing). A request hands the connection out
+/// for each of its statements: the socket is looked at once in the same moment, not each time.
+bool cutByServer(ThreadConnection &entry, const QSqlDatabase &db)
 {
+    PGconn *connection = Database::postgresHandle(db);
     if (!connection)
         return false;
     if (PQstatus(connection) == CONNECTION_BAD)
         return true;
     if (PQtransactionStatus(connection) != PQTRANS_IDLE)
         return false; // in use: the statement running on it sees the failure itself
+    const auto now = std::chrono::steady_clock::now();
+    if (now - entry.socketCheckedAt < std::chrono::milliseconds(1))
+        return false;
+    entry.socketCheckedAt = now;
     pollfd socket{PQsocket(connection), POLLIN, 0};
     return poll(&socket, 1, 0) > 0;
 }
@@ -146,7 +155,7 @@ QSqlDatabase Database::connection()
         if (openTransactions > 0)
             return db;
         const bool open = db.isOpen();
-        if (open && !(isPostgres() && cutByServer(postgresHandle(db))))
+        if (open && !(isPostgres() && cutByServer(*it, db)))
             return db;
         if (open)
             qWarning("sql: PostgreSQL cut the connection; connecting again");

@@ -51,13 +51,15 @@ void WholeLineScroll::snap(int value)
 {
     if (moving_)
         return;
-    const QVector<int> tops = lineTops();
     int target = value;
-    if (value != 0 && !std::binary_search(tops.begin(), tops.end(), value)) {
+    // The top (where the reference area starts again with every key) needs no look at the lines.
+    if (value != 0) {
+        const QVector<int> tops = lineTops();
         const auto after = std::upper_bound(tops.begin(), tops.end(), value);
-        if (value > last_)
+        const bool atLineStart = after != tops.begin() && *(after - 1) == value;
+        if (!atLineStart && value > last_)
             target = after == tops.end() ? value : *after;
-        else
+        else if (!atLineStart)
             target = after == tops.begin() ? 0 : *(after - 1);
     }
     QScrollBar *bar = edit_->verticalScrollBar();
