@@ -1,5 +1,7 @@
 #include "core/history/practicehistory.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,6 +55,12 @@ bool PracticeHistory::open(const QString &path, QString *error)
                           ? QSqlDatabase::database(connection_, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.close();
+    // A data folder without its CONFIG yet (a first start, or the user cleared it to start over)
+    // still keeps every session from the first one on.
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        why = QStringLiteral("无法创建文件夹：%1").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {

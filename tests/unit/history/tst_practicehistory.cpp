@@ -98,12 +98,34 @@ private slots:
         QVERIFY(store.load().isEmpty());
     }
 
+    void aMissingFolderIsMadeAndKeepsTheFirstSession()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fresh/CONFIG/history.sqlite"));
+        {
+            PracticeHistory history;
+            QVERIFY(history.open(path));
+            SessionRecord r;
+            r.finishedAt = QDateTime::fromMSecsSinceEpoch(1700000000000);
+            r.title = QStringLiteral("第一段");
+            QVERIFY(history.record(r));
+        }
+        PracticeHistory again;
+        QVERIFY(again.open(path));
+        QCOMPARE(again.sessions().size(), 1);
+        QCOMPARE(again.sessions().first().title, QStringLiteral("第一段"));
+    }
+
     void anUnopenableFileIsReportedAndRecordsNothing()
     {
         QTemporaryDir dir;
+        // A folder that cannot be made: a file stands where it would be.
+        QFile blocker(dir.filePath(QStringLiteral("CONFIG")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         PracticeHistory history;
         QString error;
-        QVERIFY(!history.open(dir.filePath(QStringLiteral("no/such/folder/history.sqlite")), &error));
+        QVERIFY(!history.open(dir.filePath(QStringLiteral("CONFIG/history.sqlite")), &error));
         QVERIFY(!error.isEmpty());
         SessionRecord r;
         QVERIFY(!history.record(r));
