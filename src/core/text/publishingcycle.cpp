@@ -130,11 +130,11 @@ void PublishingCycle::saveSlot()
         window_.showInfoBox(saveFailedNotice);
         return;
     }
-    if (QDir(progress_.folder()).exists()) {
-        if (!AtomicFile::write(progress_.textPath(name), text.toLocal8Bit())) {
-            window_.showInfoBox(saveFailedNotice);
-            return;
-        }
+    // The folder is made on the first save: the notice of success promises a progress that 发文 can load.
+    if (!QDir().mkpath(progress_.folder()) ||
+        !AtomicFile::write(progress_.textPath(name), text.toLocal8Bit())) {
+        window_.showInfoBox(saveFailedNotice);
+        return;
     }
     Settings &s = settings();
     s.Zdname = name;

@@ -80,6 +80,7 @@ private slots:
     {
         settings() = Settings();
         QDir(ProgressStore::defaultFolder).removeRecursively();
+        QFile::remove(ProgressStore::defaultFolder); // a file left in its place
     }
 
     void startInstallsSharesAndReports()
@@ -452,16 +453,30 @@ private slots:
         QCOMPARE(settings().Zdname, QString());
     }
 
-    void saveWithoutTheFolderWritesNothing()
+    void saveWithoutTheFolderMakesIt()
     {
         Rig rig;
-        rig.publish(article(250), 100, QStringLiteral("长文"));
+        const QString text = article(250);
+        rig.publish(text, 100, QStringLiteral("长文"));
         rig.cycle.saveSlot();
-        QVERIFY(!QDir(ProgressStore::defaultFolder).exists());
+        QCOMPARE(readLocal(QStringLiteral("跟打进度/长文.txt")), text);
         QVERIFY(!QFile::exists(QStringLiteral("长文.txt")));
         QCOMPARE(rig.window.infoBoxes,
                  QStringList{QStringLiteral("保存成功！在发文--跟打进度中可载入进度！")});
         QCOMPARE(settings().Zdname, QStringLiteral("长文"));
+    }
+
+    void aFolderThatCannotBeMadeFailsTheSave()
+    {
+        // A file stands where the folder would be.
+        QFile blocker(ProgressStore::defaultFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Rig rig;
+        rig.publish(article(250), 100, QStringLiteral("长文"));
+        rig.cycle.saveSlot();
+        QCOMPARE(rig.window.infoBoxes, QStringList{QStringLiteral("保存失败！")});
+        QCOMPARE(settings().Zdname, QString());
     }
 
     void titlesStayInsideTheFolder_data()
