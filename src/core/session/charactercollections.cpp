@@ -89,16 +89,16 @@ void CharacterCollections::load(const QString &folder)
     bool ok = false;
     const QString wrong = readFile(QDir(folder).filePath(wrongFileName), &ok);
     if (ok)
-        wrong_ = wrong;
+        wrong_ = wrongInFile_ = wrong;
     const QString slow = readFile(QDir(folder).filePath(slowFileName), &ok);
     if (ok)
-        slow_ = slow;
+        slow_ = slowInFile_ = slow;
 }
 
 void CharacterCollections::save(const QString &folder) const
 {
-    if (!wrong_.isEmpty())
-        writeFile(QDir(folder).filePath(wrongFileName), wrong_);
-    if (!slow_.isEmpty())
-        writeFile(QDir(folder).filePath(slowFileName), slow_);
+    if (wrong_ != wrongInFile_ && writeFile(QDir(folder).filePath(wrongFileName), wrong_))
+        wrongInFile_ = wrong_;
+    if (slow_ != slowInFile_ && writeFile(QDir(folder).filePath(slowFileName), slow_))
+        slowInFile_ = slow_;
 }

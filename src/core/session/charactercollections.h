@@ -34,7 +34,9 @@ public:
     /// Reads both files from folder; a file that does not open leaves its collection as it was.
     void load(const QString &folder);
 
-    /// Writes each non-empty collection over its file in folder; empty ones leave their file alone.
+    /// Writes each collection whose text differs from what its file in folder was last known to hold
+    /// (read by load() or written here): a collection emptied by practice empties its file, so the
+    /// characters do not come back at the next start, and one never filled makes no file.
     void save(const QString &folder) const;
 
     /// "错字收集.txt" and "慢字收集.txt".
@@ -53,6 +55,8 @@ public:
 private:
     QString wrong_;
     QString slow_;
+    mutable QString wrongInFile_;
+    mutable QString slowInFile_;
     int wrongBaseline_ = 0;
     int slowBaseline_ = 0;
     QTime lastGrowth_;

@@ -75,13 +75,8 @@ Form::Form(PublisherContext &context, QWidget *parent)
     showAutoChange(true);
 
     // The collections as they are now, so the files match what the preview will show.
-    if (context_.collections) {
-        if (!context_.collections->wrong().isEmpty())
-            CharacterCollections::writeFile(CharacterCollections::wrongFileName,
-                                            context_.collections->wrong());
-        if (!context_.collections->slow().isEmpty())
-            CharacterCollections::writeFile(CharacterCollections::slowFileName, context_.collections->slow());
-    }
+    if (context_.collections)
+        context_.collections->save(QStringLiteral("."));
 
     ui->btnSend->setText(context_.mode);
     if (sources_.challenge()) {
@@ -197,13 +192,13 @@ void Form::count()
     // Only the user's edits change a collection; what the program shows there came from it.
     if (settingPreview_ || !context_.collections)
         return;
-    if (kind == Kind::WrongCollection) {
+    if (kind == Kind::WrongCollection)
         context_.collections->setWrong(context_.article);
-        CharacterCollections::writeFile(CharacterCollections::wrongFileName, context_.article);
-    } else if (kind == Kind::SlowCollection) {
+    else if (kind == Kind::SlowCollection)
         context_.collections->setSlow(context_.article);
-        CharacterCollections::writeFile(CharacterCollections::slowFileName, context_.article);
-    }
+    else
+        return;
+    context_.collections->save(QStringLiteral("."));
 }
 
 void Form::showProgress()

@@ -1,6 +1,7 @@
 // The wrong-character and slow-character collections and their files.
 #include "core/session/charactercollections.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void practisingTheSlowCollection();
     void filesRoundTrip();
     void emptyCollectionLeavesItsFile();
+    void aCollectionEmptiedByPracticeEmptiesItsFile();
 };
 
 void TestCharacterCollections::wrongCharactersJoinOnGrowth()
@@ -130,6 +132,27 @@ void TestCharacterCollections::emptyCollectionLeavesItsFile()
     untouched.setSlow(QStringLiteral("留"));
     untouched.load(dir.path());
     QCOMPARE(untouched.slow(), QStringLiteral("留"));
+}
+
+void TestCharacterCollections::aCollectionEmptiedByPracticeEmptiesItsFile()
+{
+    QTemporaryDir dir;
+    {
+        CharacterCollections c;
+        c.setWrong(QStringLiteral("风"));
+        c.save(dir.path());
+    }
+    CharacterCollections c;
+    c.load(dir.path());
+    // Practising the collection, its one character typed right.
+    c.feedWrong({QStringLiteral("风"), QStringLiteral("风"), QStringLiteral("错字收集"), QStringLiteral("风"),
+                 QTime(12, 0)});
+    QCOMPARE(c.wrong(), QString());
+    c.save(dir.path());
+    CharacterCollections next;
+    next.load(dir.path());
+    QCOMPARE(next.wrong(), QString());
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(CharacterCollections::slowFileName)));
 }
 
 QTEST_GUILESS_MAIN(TestCharacterCollections)
