@@ -211,6 +211,14 @@ TypingRecords::RunCounters TypingRecords::takeRunCounters()
     return taken;
 }
 
+void TypingRecords::giveBackRunCounters(const RunCounters &taken)
+{
+    run_.characters += taken.characters;
+    run_.keys += taken.keys;
+    run_.counted += taken.counted;
+    run_.seconds += taken.seconds;
+}
+
 void TypingRecords::setAccount(const QString &id, const QString &name, const QString &token)
 {
     userId_ = id;

@@ -84,6 +84,8 @@ public:
     RunCounters runCounters() const { return run_; }
     /// The record upload reports the run counters and clears them.
     RunCounters takeRunCounters();
+    /// Counters taken for an upload that did not reach the service: the next upload carries them.
+    void giveBackRunCounters(const RunCounters &taken);
 
     QString userId() const { return userId_; }
     QString userName() const { return userName_; }

@@ -94,6 +94,20 @@ PendingIncrements UploadService::takePending()
     return p;
 }
 
+void UploadService::giveBackIfLost(const PendingIncrements &sent, const ServiceReply &reply)
+{
+    // Lost on the way (or the service could not store them): they go with the next upload. A
+    // refusal is the service's answer to these very figures, and sending them again would not change it.
+    if (reply.kind != ServiceReply::Failed)
+        return;
+    TypingRecords::RunCounters taken;
+    taken.characters = sent.records;
+    taken.keys = sent.keystrokes;
+    taken.seconds = sent.time;
+    taken.counted = sent.words;
+    records_.giveBackRunCounters(taken);
+}
+
 void UploadService::uploadRecord(const ResultValues &values, bool systemText)
 {
     const PendingIncrements pending = takePending();
@@ -102,9 +116,13 @@ void UploadService::uploadRecord(const ResultValues &values, bool systemText)
         return;
     auto *api = new HttpAPI(this);
     recordApi_ = api;
-    api->uploadRecord([api](bool, ReplyList) { api->deleteLater(); },
-                      UploadRules::recordFields(o.currentTitle, o.currentContent, values, o.finishTime,
-                                                pending, systemText, settings().ShuRuFa));
+    api->uploadRecord(
+        [this, api, pending](bool ok, ReplyList replies) {
+            giveBackIfLost(pending, ServiceReply::from(ok, replies));
+            api->deleteLater();
+        },
+        UploadRules::recordFields(o.currentTitle, o.currentContent, values, o.finishTime, pending, systemText,
+                                  settings().ShuRuFa));
 }
 
 void UploadService::automaticUpload(const UploadState &state, const ResultValues &values)
@@ -156,15 +174,22 @@ void UploadService::sendResult(const ResultValues &values)
                                   s.ChallengeFailContent));
 }
 
-void UploadService::incrUserRecord()
+void UploadService::incrUserRecord(const std::function<void(const ServiceReply &)> &replied)
 {
     const PendingIncrements pending = takePending();
     if (!onlineValues().loggedIn())
         return;
     auto *api = new HttpAPI(this);
     incrApi_ = api;
-    api->incrUserRecord([api](bool, ReplyList) { api->deleteLater(); },
-                        UploadRules::incrementFields(pending));
+    api->incrUserRecord(
+        [this, api, pending, replied](bool ok, ReplyList replies) {
+            const ServiceReply reply = ServiceReply::from(ok, replies);
+            giveBackIfLost(pending, reply);
+            if (replied)
+                replied(reply);
+            api->deleteLater();
+        },
+        UploadRules::incrementFields(pending));
 }
 
 void UploadService::uploadjl()
@@ -173,8 +198,22 @@ void UploadService::uploadjl()
         emit errorBox(WebPages::loginFirstText());
         return;
     }
-    incrUserRecord();
-    emit titleNotice(QStringLiteral("上传成功！"), 1000);
+    // Said once the service has answered: a notice of success for figures that never arrived
+    // would be false.
+    incrUserRecord([this](const ServiceReply &reply) {
+        switch (reply.kind) {
+        case ServiceReply::Success:
+            emit titleNotice(QStringLiteral("上传成功！"), 1000);
+            break;
+        case ServiceReply::Failed:
+            emit titleNotice(ServiceReply::networkError(), 1000);
+            break;
+        case ServiceReply::Refused:
+        case ServiceReply::Other:
+            emit titleNotice(reply.msg, 1000);
+            break;
+        }
+    });
 }
 
 void UploadService::uploadLog(const QString &path)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "core/online/onlinevalues.h"
+#include "core/online/servicereply.h"
 #include "core/online/uploadrules.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class HttpAPI;
 class TypingRecords;
@@ -48,9 +50,9 @@ public:
     void automaticUpload(const UploadState &state, const ResultValues &values);
     /// `uploadcjSlot`: "手动上传成绩", and after "是" in the result box with `Uploadcj` on.
     void manualUpload(const UploadState &state, const ResultValues &values);
-    /// `incrUserRecord`.
-    void incrUserRecord();
-    /// `uploadjlSlot`: "上传底部打字记录".
+    /// `incrUserRecord`. `replied` (when given) learns whether the service took them.
+    void incrUserRecord(const std::function<void(const ServiceReply &)> &replied = {});
+    /// `uploadjlSlot`: "上传底部打字记录"; its notice says what the service answered.
     void uploadjl();
     /// `uploadLog`: the log file goes to the service and is emptied of what the service accepted.
     void uploadLog(const QString &path);
@@ -68,6 +70,8 @@ signals:
 
 private:
     void apply(const UploadVerdict &verdict, const ResultValues &values);
+    /// Puts increments that did not reach the service back into the run counters.
+    void giveBackIfLost(const PendingIncrements &sent, const ServiceReply &reply);
     void sendResult(const ResultValues &values);
 
     TypingRecords &records_;

@@ -45,6 +45,7 @@ private slots:
     void failedResultTransferChangesNothing();
     void refusedUploadSendsNothing();
     void uploadjl();
+    void incrementsThatDidNotArriveGoWithTheNextUpload();
     void logKeptUntilAccepted();
     void sendToWebGroup();
 
@@ -189,10 +190,39 @@ void TestUploadService::uploadjl()
     onlineValues().token = QStringLiteral("tok");
     exchange_.reply(0, QStringLiteral("上传成功！"));
     uploads_->uploadjl();
+    settle();
     QCOMPARE(notices_->last().at(0).toString(), QStringLiteral("上传成功！"));
     QCOMPARE(notices_->last().at(1).toInt(), 1000);
-    settle();
     QCOMPARE(exchange_.paths(), QStringList{"/Api/User/incrUserRecord"});
+}
+
+void TestUploadService::incrementsThatDidNotArriveGoWithTheNextUpload()
+{
+    onlineValues().token = QStringLiteral("tok");
+    records_->bookInput(12, false);
+    records_->bookSession(30, 12, 9.5);
+    // The transfer fails: no success is announced and nothing is lost.
+    exchange_.fail();
+    uploads_->uploadjl();
+    settle();
+    QCOMPARE(notices_->last().at(0).toString(), QStringLiteral("网络错误！"));
+    QCOMPARE(records_->runCounters().characters, 12);
+    QCOMPARE(records_->runCounters().keys, 30);
+    // The service refuses them: its message is shown, and they are not sent again.
+    records_->bookInput(3, false);
+    exchange_.reply(1, QStringLiteral("打字记录数据异常！"));
+    uploads_->uploadjl();
+    settle();
+    QCOMPARE(notices_->last().at(0).toString(), QStringLiteral("打字记录数据异常！"));
+    QCOMPARE(field(exchange_.requests.at(1), "incrDailyRecord"), QStringLiteral("15"));
+    QCOMPARE(field(exchange_.requests.at(1), "incrTotalKeystrokes"), QStringLiteral("30"));
+    QCOMPARE(records_->runCounters().characters, 0);
+    // A record upload that fails gives its increments back too.
+    records_->bookInput(4, false);
+    exchange_.fail();
+    uploads_->uploadRecord(ResultValues(), false);
+    settle();
+    QCOMPARE(records_->runCounters().characters, 4);
 }
 
 void TestUploadService::logKeptUntilAccepted()
