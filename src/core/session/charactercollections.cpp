@@ -43,8 +43,13 @@ QString CharacterCollections::distinct(const QString &text)
 void CharacterCollections::feedWrong(const Change &change)
 {
     const int h = change.typed.size();
-    if (h <= 0)
+    if (h <= 0) {
+        // The area was emptied (a new text, a retype): its first character is a growth again. Left
+        // at the last text's length, a one-character text was never judged, and the last character
+        // of the collection could never be practised away.
+        wrongBaseline_ = 0;
         return;
+    }
     if (wrongBaseline_ < h) {
         const bool practising = change.title == QStringLiteral("错字收集");
         for (int i = 0; i < h && i < change.reference.size(); ++i) {

@@ -29,6 +29,7 @@ private slots:
     void practisingTheSlowCollection();
     void filesRoundTrip();
     void emptyCollectionLeavesItsFile();
+    void aNewTextIsJudgedFromItsFirstCharacter();
     void aCollectionEmptiedByPracticeEmptiesItsFile();
 };
 
@@ -132,6 +133,24 @@ void TestCharacterCollections::emptyCollectionLeavesItsFile()
     untouched.setSlow(QStringLiteral("留"));
     untouched.load(dir.path());
     QCOMPARE(untouched.slow(), QStringLiteral("留"));
+}
+
+void TestCharacterCollections::aNewTextIsJudgedFromItsFirstCharacter()
+{
+    CharacterCollections c;
+    c.setWrong(QStringLiteral("闻"));
+    // A longer text typed through, then the area emptied for the practice of the collection.
+    c.feedWrong({QStringLiteral("春眠不觉晓"), QStringLiteral("春眠不觉晓"), QStringLiteral("剪切板"),
+                 QStringLiteral("晓"), QTime(12, 0)});
+    c.feedWrong({QStringLiteral("闻"), QString(), QStringLiteral("错字收集"), QString(), QTime(12, 1)});
+    c.feedWrong({QStringLiteral("闻"), QStringLiteral("闻"), QStringLiteral("错字收集"), QStringLiteral("闻"),
+                 QTime(12, 1)});
+    QCOMPARE(c.wrong(), QString());
+    // Likewise a wrong first character of the next text joins it.
+    c.feedWrong({QStringLiteral("闻"), QString(), QStringLiteral("剪切板"), QString(), QTime(12, 2)});
+    c.feedWrong({QStringLiteral("闻"), QStringLiteral("文"), QStringLiteral("剪切板"), QStringLiteral("文"),
+                 QTime(12, 2)});
+    QCOMPARE(c.wrong(), QStringLiteral("闻"));
 }
 
 void TestCharacterCollections::aCollectionEmptiedByPracticeEmptiesItsFile()
