@@ -82,10 +82,14 @@ void UploadService::uploadResult(const TypingSession &session, bool manual)
         automaticUpload(stateOf(session), valuesOf(session));
 }
 
-PendingIncrements UploadService::takePending()
+TypingRecords::RunCounters UploadService::takeRunCounters()
 {
     records_.save();
-    const TypingRecords::RunCounters run = records_.takeRunCounters();
+    return records_.takeRunCounters();
+}
+
+PendingIncrements UploadService::pendingOf(const TypingRecords::RunCounters &run)
+{
     PendingIncrements p;
     p.records = run.characters;
     p.keystrokes = run.keys;
@@ -94,35 +98,29 @@ PendingIncrements UploadService::takePending()
     return p;
 }
 
-void UploadService::giveBackIfLost(const PendingIncrements &sent, const ServiceReply &reply)
+void UploadService::giveBackIfLost(const TypingRecords::RunCounters &sent, const ServiceReply &reply)
 {
     // Lost on the way (or the service could not store them): they go with the next upload. A
     // refusal is the service's answer to these very figures, and sending them again would not change it.
-    if (reply.kind != ServiceReply::Failed)
-        return;
-    TypingRecords::RunCounters taken;
-    taken.characters = sent.records;
-    taken.keys = sent.keystrokes;
-    taken.seconds = sent.time;
-    taken.counted = sent.words;
-    records_.giveBackRunCounters(taken);
+    if (reply.kind == ServiceReply::Failed)
+        records_.giveBackRunCounters(sent);
 }
 
 void UploadService::uploadRecord(const ResultValues &values, bool systemText)
 {
-    const PendingIncrements pending = takePending();
+    const TypingRecords::RunCounters run = takeRunCounters();
     const OnlineValues &o = onlineValues();
     if (!o.loggedIn())
         return;
     auto *api = new HttpAPI(this);
     recordApi_ = api;
     api->uploadRecord(
-        [this, api, pending](bool ok, ReplyList replies) {
-            giveBackIfLost(pending, ServiceReply::from(ok, replies));
+        [this, api, run](bool ok, ReplyList replies) {
+            giveBackIfLost(run, ServiceReply::from(ok, replies));
             api->deleteLater();
         },
-        UploadRules::recordFields(o.currentTitle, o.currentContent, values, o.finishTime, pending, systemText,
-                                  settings().ShuRuFa));
+        UploadRules::recordFields(o.currentTitle, o.currentContent, values, o.finishTime, pendingOf(run),
+                                  systemText, settings().ShuRuFa));
 }
 
 void UploadService::automaticUpload(const UploadState &state, const ResultValues &values)
@@ -176,20 +174,20 @@ void UploadService::sendResult(const ResultValues &values)
 
 void UploadService::incrUserRecord(const std::function<void(const ServiceReply &)> &replied)
 {
-    const PendingIncrements pending = takePending();
+    const TypingRecords::RunCounters run = takeRunCounters();
     if (!onlineValues().loggedIn())
         return;
     auto *api = new HttpAPI(this);
     incrApi_ = api;
     api->incrUserRecord(
-        [this, api, pending, replied](bool ok, ReplyList replies) {
+        [this, api, run, replied](bool ok, ReplyList replies) {
             const ServiceReply reply = ServiceReply::from(ok, replies);
-            giveBackIfLost(pending, reply);
+            giveBackIfLost(run, reply);
             if (replied)
                 replied(reply);
             api->deleteLater();
         },
-        UploadRules::incrementFields(pending));
+        UploadRules::incrementFields(pendingOf(run)));
 }
 
 void UploadService::uploadjl()

@@ -1,6 +1,7 @@
 // Result and record uploads, the record increments, the log upload and the web chat group.
 #pragma once
 
+#include "core/app/typingrecords.h"
 #include "core/online/onlinevalues.h"
 #include "core/online/servicereply.h"
 #include "core/online/uploadrules.h"
@@ -10,7 +11,6 @@
 #include <functional>
 
 class HttpAPI;
-class TypingRecords;
 class TypingSession;
 struct CurrentText;
 
@@ -41,8 +41,10 @@ public:
     /// Completion (manual false) or "手动上传成绩" (manual true) for session.
     void uploadResult(const TypingSession &session, bool manual);
 
-    /// The pending increments: records saved, run counters taken and cleared.
-    PendingIncrements takePending();
+    /// Records saved, run counters taken and cleared.
+    TypingRecords::RunCounters takeRunCounters();
+    /// The run counters as the upload's increments.
+    static PendingIncrements pendingOf(const TypingRecords::RunCounters &run);
 
     /// `uploadRecord`: at every completion; sent only while logged in.
     void uploadRecord(const ResultValues &values, bool systemText);
@@ -71,7 +73,7 @@ signals:
 private:
     void apply(const UploadVerdict &verdict, const ResultValues &values);
     /// Puts increments that did not reach the service back into the run counters.
-    void giveBackIfLost(const PendingIncrements &sent, const ServiceReply &reply);
+    void giveBackIfLost(const TypingRecords::RunCounters &sent, const ServiceReply &reply);
     void sendResult(const ResultValues &values);
 
     TypingRecords &records_;

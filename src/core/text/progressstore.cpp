@@ -65,6 +65,12 @@ int ProgressStore::total(const QString &name, int currentLength) const
     return currentLength;
 }
 
+bool ProgressStore::writeText(const QString &name, const QByteArray &text) const
+{
+    const QString path = textPath(name);
+    return !path.isEmpty() && QDir().mkpath(folder_) && AtomicFile::write(path, text);
+}
+
 bool ProgressStore::writeTotal(const QString &name, int total) const
 {
     const QString path = iniPath(name);

@@ -37,6 +37,9 @@ public:
     /// is written into a new .ini unless it is 0.
     int total(const QString &name, int currentLength) const;
 
+    /// Writes text over the progress text of name (atomically, the folder made first). False when
+    /// it cannot be written.
+    bool writeText(const QString &name, const QByteArray &text) const;
     /// Writes [AppConfig] Zdzs=total over the .ini (atomically). False when it cannot be written.
     bool writeTotal(const QString &name, int total) const;
 

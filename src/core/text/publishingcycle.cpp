@@ -1,14 +1,11 @@
 #include "core/text/publishingcycle.h"
 
-#include "core/app/atomicfile.h"
 #include "core/app/settingsstore.h"
 #include "core/session/sessionclock.h"
 #include "core/session/typingsession.h"
 #include "core/text/publishingwindow.h"
 #include "core/text/segmentchangerule.h"
 #include "core/text/textshuffle.h"
-
-#include <QDir>
 
 const QString PublishingCycle::afterSessionMode = QStringLiteral("跟打结束自动发文");
 const QString PublishingCycle::periodicMode = QStringLiteral("周期发文");
@@ -130,9 +127,8 @@ void PublishingCycle::saveSlot()
         window_.showInfoBox(saveFailedNotice);
         return;
     }
-    // The folder is made on the first save: the notice of success promises a progress that 发文 can load.
-    if (!QDir().mkpath(progress_.folder()) ||
-        !AtomicFile::write(progress_.textPath(name), text.toLocal8Bit())) {
+    // The notice of success promises a progress that 发文 can load.
+    if (!progress_.writeText(name, text.toLocal8Bit())) {
         window_.showInfoBox(saveFailedNotice);
         return;
     }

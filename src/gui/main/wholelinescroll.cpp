@@ -57,10 +57,12 @@ void WholeLineScroll::snap(int value)
         const QVector<int> tops = lineTops();
         const auto after = std::upper_bound(tops.begin(), tops.end(), value);
         const bool atLineStart = after != tops.begin() && *(after - 1) == value;
-        if (!atLineStart && value > last_)
-            target = after == tops.end() ? value : *after;
-        else if (!atLineStart)
-            target = after == tops.begin() ? 0 : *(after - 1);
+        if (!atLineStart) {
+            if (value > last_)
+                target = after == tops.end() ? value : *after;
+            else
+                target = after == tops.begin() ? 0 : *(after - 1);
+        }
     }
     QScrollBar *bar = edit_->verticalScrollBar();
     target = std::min(target, bar->maximum());

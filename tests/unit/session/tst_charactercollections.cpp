@@ -140,16 +140,16 @@ void TestCharacterCollections::aNewTextIsJudgedFromItsFirstCharacter()
     CharacterCollections c;
     c.setWrong(QStringLiteral("闻"));
     // A longer text typed through, then the area emptied for the practice of the collection.
-    c.feedWrong({QStringLiteral("春眠不觉晓"), QStringLiteral("春眠不觉晓"), QStringLiteral("剪切板"),
-                 QStringLiteral("晓"), QTime(12, 0)});
-    c.feedWrong({QStringLiteral("闻"), QString(), QStringLiteral("错字收集"), QString(), QTime(12, 1)});
-    c.feedWrong({QStringLiteral("闻"), QStringLiteral("闻"), QStringLiteral("错字收集"), QStringLiteral("闻"),
-                 QTime(12, 1)});
+    c.feedWrong(change(QStringLiteral("春眠不觉晓"), QStringLiteral("春眠不觉晓"), QTime(12, 0),
+                       QStringLiteral("晓"), QStringLiteral("剪切板")));
+    c.feedWrong(change(QStringLiteral("闻"), QString(), QTime(12, 1), QString(), QStringLiteral("错字收集")));
+    c.feedWrong(change(QStringLiteral("闻"), QStringLiteral("闻"), QTime(12, 1), QStringLiteral("闻"),
+                       QStringLiteral("错字收集")));
     QCOMPARE(c.wrong(), QString());
     // Likewise a wrong first character of the next text joins it.
-    c.feedWrong({QStringLiteral("闻"), QString(), QStringLiteral("剪切板"), QString(), QTime(12, 2)});
-    c.feedWrong({QStringLiteral("闻"), QStringLiteral("文"), QStringLiteral("剪切板"), QStringLiteral("文"),
-                 QTime(12, 2)});
+    c.feedWrong(change(QStringLiteral("闻"), QString(), QTime(12, 2), QString(), QStringLiteral("剪切板")));
+    c.feedWrong(change(QStringLiteral("闻"), QStringLiteral("文"), QTime(12, 2), QStringLiteral("文"),
+                       QStringLiteral("剪切板")));
     QCOMPARE(c.wrong(), QStringLiteral("闻"));
 }
 
@@ -164,8 +164,8 @@ void TestCharacterCollections::aCollectionEmptiedByPracticeEmptiesItsFile()
     CharacterCollections c;
     c.load(dir.path());
     // Practising the collection, its one character typed right.
-    c.feedWrong({QStringLiteral("风"), QStringLiteral("风"), QStringLiteral("错字收集"), QStringLiteral("风"),
-                 QTime(12, 0)});
+    c.feedWrong(change(QStringLiteral("风"), QStringLiteral("风"), QTime(12, 0), QStringLiteral("风"),
+                       QStringLiteral("错字收集")));
     QCOMPARE(c.wrong(), QString());
     c.save(dir.path());
     CharacterCollections next;
